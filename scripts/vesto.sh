@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up VESTO on Debian 12 and builds it:
+#   scripts/vesto.sh run    install what is missing, build, start vesto (simulated cameras)
+#   scripts/vesto.sh test   install what is missing, build with the sanitizers, run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
+  libcfitsio-dev libgtest-dev libgmock-dev libbenchmark-dev
+)
+test_packages=(xvfb xauth imagemagick fitsverify python3-astropy python3-numpy)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc)
+
+case "${1:-run}" in
+  run)
+    install_missing "${packages[@]}"
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j "$jobs"
+    exec ./build/dev/bin/vesto
+    ;;
+  test)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    # Everything under AddressSanitizer and UndefinedBehaviorSanitizer.
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan -j "$jobs"
+    (cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 600)
+    # The threads that hand frames over, under ThreadSanitizer.
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan -j "$jobs"
+    (cd build/tsan && ctest --output-on-failure -L threads -j "$jobs" --timeout 600)
+    ;;
+  *)
+    echo "usage: scripts/vesto.sh run|test" >&2
+    exit 2
+    ;;
+esac
