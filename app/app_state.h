@@ -4,12 +4,11 @@
 // large raw buffers. Everything here is read and written on the GUI thread,
 // except DownloadDone and DownloadPosition, which the download worker and the
 // driver write while the GUI thread polls them.
-#include <opencv2/core.hpp>
-
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <string>
 
 #include "acquisition/register_block.h"

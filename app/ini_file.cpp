@@ -49,7 +49,8 @@ IniFile IniFile::parse(std::string_view text) {
         if (eq == std::string_view::npos || t.front() == ';' || trim(t.substr(0, eq)).empty()) {
             // Blank lines between sections are regenerated on writing; other
             // unknown lines are kept as they stand.
-            if (!t.empty()) ini.sections_.back().entries.push_back(Entry{"", "", std::string(line)});
+            if (!t.empty())
+                ini.sections_.back().entries.push_back(Entry{"", "", std::string(line)});
             continue;
         }
         ini.sections_.back().entries.push_back(
@@ -102,8 +103,7 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool fall
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     if (sections_.empty()) sections_.push_back(Section{});
     Section* target = nullptr;
     for (Section& s : sections_) {
@@ -143,7 +143,8 @@ std::string IniFile::text() const {
             out += '[' + s.name + "]\n";
         }
         first = false;
-        for (const Entry& e : s.entries) out += e.key.empty() ? e.raw + '\n' : e.key + '=' + e.value + '\n';
+        for (const Entry& e : s.entries)
+            out += e.key.empty() ? e.raw + '\n' : e.key + '=' + e.value + '\n';
     }
     return out;
 }

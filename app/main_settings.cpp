@@ -13,7 +13,8 @@ namespace {
 
 std::uint16_t level(const IniFile& ini, const char* section, const char* key, int fallback) {
     // The level variables are 16-bit; a stored value outside that range is clamped.
-    return static_cast<std::uint16_t>(std::clamp(ini.readInteger(section, key, fallback), 0, 65535));
+    return static_cast<std::uint16_t>(
+        std::clamp(ini.readInteger(section, key, fallback), 0, 65535));
 }
 
 std::string& overridePath() {
@@ -62,7 +63,9 @@ void storeMainSettings(IniFile& ini, const MainSettings& s, const CloseOnlyOptio
     ini.writeInteger("AutoStretchMode", "AutoStretchMode", s.AutoStretchMode);
 }
 
-void setSettingsFilePath(const std::string& path) { overridePath() = path; }
+void setSettingsFilePath(const std::string& path) {
+    overridePath() = path;
+}
 
 std::string settingsFilePath() {
     if (!overridePath().empty()) return overridePath();

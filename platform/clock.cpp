@@ -48,11 +48,17 @@ Clock& systemClock() {
     return c != nullptr ? *c : environmentClock();
 }
 
-void setSystemClock(Clock* clock) { overrideClock.store(clock, std::memory_order_release); }
+void setSystemClock(Clock* clock) {
+    overrideClock.store(clock, std::memory_order_release);
+}
 
-bool usingVirtualClock() { return dynamic_cast<VirtualClock*>(&systemClock()) != nullptr; }
+bool usingVirtualClock() {
+    return dynamic_cast<VirtualClock*>(&systemClock()) != nullptr;
+}
 
-void setMessagePump(MessagePump pump) { messagePump.store(pump, std::memory_order_release); }
+void setMessagePump(MessagePump pump) {
+    messagePump.store(pump, std::memory_order_release);
+}
 
 void pumpMessages() {
     if (MessagePump pump = messagePump.load(std::memory_order_acquire)) pump();

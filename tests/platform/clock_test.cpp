@@ -39,7 +39,9 @@ TEST(SystemClock, EnvironmentChoosesVirtualAndOverrideWins) {
 }
 
 int pumped = 0;
-void countPump() { ++pumped; }
+void countPump() {
+    ++pumped;
+}
 
 TEST(MessagePump, WaitStepPumpsBeforeSleeping) {
     VirtualClock mine(0);

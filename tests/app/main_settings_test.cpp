@@ -1,0 +1,95 @@
+#include "app/main_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace vesto {
+namespace {
+
+// The text a first close writes when every value is still its default.
+constexpr const char* kDefaultFile =
+    "[Preview]\nGain=50\nOffset=120\nWPOS=65535\nBPOS=0\n"
+    "\n[Focus]\nGain=50\nOffset=120\nWPOS=65535\nBPOS=0\n"
+    "\n[Capture]\nGain=50\nOffset=120\nWPOS=65535\nBPOS=0\n"
+    "\n[TECPROTECT]\nTecProtect=0\n"
+    "\n[SLOWEST]\nSlowest=0\n"
+    "\n[CLAMP]\nClamp=0\n"
+    "\n[SaveImageAreaOnly]\nSaveImageAreaOnly=0\n"
+    "\n[AutoStretchMode]\nAutoStretchMode=0\n";
+
+TEST(MainSettings, MissingFileGivesTheDefaultsAndCloseWritesThemAll) {
+    const MainSettings s = loadMainSettings(IniFile::parse(""));
+    EXPECT_EQ(s.PreviewGain, 50);
+    EXPECT_EQ(s.FocusOffset, 120);
+    EXPECT_EQ(s.CaptureWPos, 65535);
+    EXPECT_EQ(s.CaptureBPos, 0);
+    EXPECT_FALSE(s.SaveImageAreaOnly);
+    EXPECT_EQ(s.AutoStretchMode, 0);
+    IniFile out;
+    storeMainSettings(out, s, {});
+    EXPECT_EQ(out.text(), kDefaultFile);
+}
+
+TEST(MainSettings, EveryEntryRoundTrips) {
+    MainSettings s;
+    s.PreviewGain = 1;
+    s.PreviewOffset = 2;
+    s.FocusGain = 3;
+    s.FocusOffset = 4;
+    s.CaptureGain = 63;
+    s.CaptureOffset = 255;
+    s.PreviewWPos = 1000;
+    s.PreviewBPos = 10;
+    s.FocusWPos = 2000;
+    s.FocusBPos = 20;
+    s.CaptureWPos = 3000;
+    s.CaptureBPos = 30;
+    s.SaveImageAreaOnly = true;
+    s.AutoStretchMode = 10;
+    IniFile out;
+    storeMainSettings(out, s, CloseOnlyOptions{true, false, true});
+    const IniFile back = IniFile::parse(out.text());
+    const MainSettings r = loadMainSettings(back);
+    EXPECT_EQ(r.PreviewGain, 1);
+    EXPECT_EQ(r.PreviewOffset, 2);
+    EXPECT_EQ(r.FocusGain, 3);
+    EXPECT_EQ(r.FocusOffset, 4);
+    EXPECT_EQ(r.CaptureGain, 63);
+    EXPECT_EQ(r.CaptureOffset, 255);
+    EXPECT_EQ(r.PreviewWPos, 1000);
+    EXPECT_EQ(r.PreviewBPos, 10);
+    EXPECT_EQ(r.FocusWPos, 2000);
+    EXPECT_EQ(r.FocusBPos, 20);
+    EXPECT_EQ(r.CaptureWPos, 3000);
+    EXPECT_EQ(r.CaptureBPos, 30);
+    EXPECT_TRUE(r.SaveImageAreaOnly);
+    EXPECT_EQ(r.AutoStretchMode, 10);
+    EXPECT_TRUE(back.readBool("TECPROTECT", "TecProtect", false));
+    EXPECT_FALSE(back.readBool("SLOWEST", "Slowest", true));
+    EXPECT_TRUE(back.readBool("CLAMP", "Clamp", false));
+}
+
+TEST(MainSettings, DamagedFileLoadsWhatItCan) {
+    const IniFile ini = IniFile::parse(
+        "\x01\x02 garbage\n[Preview\nGain=17\n[Preview]\nGain=seventeen\nOffset=99\n"
+        "WPOS=70000\nBPOS=-5\n=orphan\n[Capture]\nGain=12\n[SaveImageAreaOnly]\n"
+        "SaveImageAreaOnly=yes\n");
+    const MainSettings s = loadMainSettings(ini);
+    EXPECT_EQ(s.PreviewGain, 50);     // not a number
+    EXPECT_EQ(s.PreviewOffset, 99);   // fine
+    EXPECT_EQ(s.PreviewWPos, 65535);  // clamped to the 16-bit level range
+    EXPECT_EQ(s.PreviewBPos, 0);
+    EXPECT_EQ(s.CaptureGain, 12);
+    EXPECT_EQ(s.FocusGain, 50);
+    EXPECT_FALSE(s.SaveImageAreaOnly);
+}
+
+TEST(MainSettings, PathIsBesideTheExecutableUnlessOverridden) {
+    const std::string path = settingsFilePath();
+    EXPECT_NE(path.find("main_settings_test.ini"), std::string::npos) << path;
+    setSettingsFilePath("/tmp/x/other.ini");
+    EXPECT_EQ(settingsFilePath(), "/tmp/x/other.ini");
+    setSettingsFilePath("");
+}
+
+}  // namespace
+}  // namespace vesto
