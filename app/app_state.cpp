@@ -32,6 +32,7 @@ void resetAppState() {
     App.PreviewWPos = App.FocusWPos = App.CaptureWPos = 65535;
     App.PreviewBPos = App.FocusBPos = App.CaptureBPos = 0;
     App.OverscanLevel = 0;
+    App.PeakBin = 0;
     App.StretchStep = 256;
     App.DownloadDone.store(0, std::memory_order_relaxed);
     App.StopRequest = App.ExposureBusy = App.LiveSettingsChanged = 0;

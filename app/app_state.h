@@ -64,6 +64,7 @@ struct AppState {
     std::uint16_t FocusWPos = 65535, FocusBPos = 0;
     std::uint16_t CaptureWPos = 65535, CaptureBPos = 0;
     std::uint16_t OverscanLevel = 0;
+    std::uint8_t PeakBin = 0;  // histogram peak found by the last automatic stretch
     std::int32_t StretchStep = 256;
 
     // Hand-shakes. DownloadDone is published (release) by the download worker
