@@ -3,7 +3,9 @@
 namespace vesto {
 namespace {
 
-void put8(RegisterBytes& b, std::size_t at, std::uint8_t v) { b[at] = v; }
+void put8(RegisterBytes& b, std::size_t at, std::uint8_t v) {
+    b[at] = v;
+}
 void put16(RegisterBytes& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -90,6 +92,18 @@ RegisterBlock fromBytes(const RegisterBytes& b) {
     r.Byte42 = b[o::Byte42];
     r.Byte43 = b[o::Byte43];
     return r;
+}
+
+std::string toHex(const RegisterBytes& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i != 0) text += ' ';
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+    }
+    return text;
 }
 
 }  // namespace vesto

@@ -5,39 +5,40 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vesto {
 
 struct RegisterBlock {
-    std::uint8_t Gain = 0;             // 0
-    std::uint8_t Offset = 0;           // 1
-    std::uint32_t ExposureTime = 0;    // 4
-    std::uint8_t HBin = 0;             // 8
-    std::uint8_t VBin = 0;             // 9
-    std::uint16_t LineSize = 0;        // 10
-    std::uint16_t VerticalSize = 0;    // 12
-    std::uint16_t SkipTop = 0;         // 14
-    std::uint16_t SkipBottom = 0;      // 16
-    std::uint16_t Flag18 = 0;          // 18
-    std::uint16_t Flag20 = 0;          // 20
-    std::uint8_t Byte22 = 0;           // 22
-    std::uint8_t Flag23 = 0;           // 23
-    std::uint8_t ReadoutSpeed = 0;     // 24
-    std::uint8_t Byte25 = 0;           // 25
-    std::uint8_t ShortExposure = 0;    // 26
-    std::uint8_t Byte27 = 0;           // 27
-    std::uint8_t Clamp = 0;            // 28
-    std::uint8_t Byte29 = 0;           // 29
-    std::uint8_t Byte30 = 0;           // 30
-    std::uint16_t LeadSkip = 0;        // 32
-    std::uint8_t DarkFrame = 0;        // 34
-    std::uint8_t Byte35 = 0;           // 35
-    std::uint8_t Byte36 = 0;           // 36
-    std::uint16_t FineTone = 0;        // 38
-    std::uint8_t Byte40 = 0;           // 40
-    std::uint8_t MotorHeating = 0;     // 41
-    std::uint8_t Byte42 = 0;           // 42
-    std::uint8_t Byte43 = 0;           // 43
+    std::uint8_t Gain = 0;           // 0
+    std::uint8_t Offset = 0;         // 1
+    std::uint32_t ExposureTime = 0;  // 4
+    std::uint8_t HBin = 0;           // 8
+    std::uint8_t VBin = 0;           // 9
+    std::uint16_t LineSize = 0;      // 10
+    std::uint16_t VerticalSize = 0;  // 12
+    std::uint16_t SkipTop = 0;       // 14
+    std::uint16_t SkipBottom = 0;    // 16
+    std::uint16_t Flag18 = 0;        // 18
+    std::uint16_t Flag20 = 0;        // 20
+    std::uint8_t Byte22 = 0;         // 22
+    std::uint8_t Flag23 = 0;         // 23
+    std::uint8_t ReadoutSpeed = 0;   // 24
+    std::uint8_t Byte25 = 0;         // 25
+    std::uint8_t ShortExposure = 0;  // 26
+    std::uint8_t Byte27 = 0;         // 27
+    std::uint8_t Clamp = 0;          // 28
+    std::uint8_t Byte29 = 0;         // 29
+    std::uint8_t Byte30 = 0;         // 30
+    std::uint16_t LeadSkip = 0;      // 32
+    std::uint8_t DarkFrame = 0;      // 34
+    std::uint8_t Byte35 = 0;         // 35
+    std::uint8_t Byte36 = 0;         // 36
+    std::uint16_t FineTone = 0;      // 38
+    std::uint8_t Byte40 = 0;         // 40
+    std::uint8_t MotorHeating = 0;   // 41
+    std::uint8_t Byte42 = 0;         // 42
+    std::uint8_t Byte43 = 0;         // 43
 };
 
 inline constexpr std::size_t kRegisterBlockSize = 44;
@@ -71,5 +72,7 @@ static_assert(offsetof(RegisterBlock, Byte43) == register_offset::Byte43);
 RegisterBytes toBytes(const RegisterBlock& block);
 // Reads a record back from its 44 bytes (the simulated camera's side).
 RegisterBlock fromBytes(const RegisterBytes& bytes);
+// The 44 bytes as lowercase hexadecimal pairs separated by single spaces.
+std::string toHex(const RegisterBytes& bytes);
 
 }  // namespace vesto
