@@ -87,6 +87,28 @@ void fillModeGeometry(const ModeRow& row, bool live, RegisterBlock& record, Regi
 
 }  // namespace
 
+std::string describeDecode(const DecodeCall& call) {
+    std::string text(decodeOpName(call.op));
+    const std::string w = call.usesCurrentFrameSize ? "FrameWidth" : std::to_string(call.width);
+    const std::string h = call.usesCurrentFrameSize ? "FrameHeight" : std::to_string(call.height);
+    const std::string lead = std::to_string(call.lead);
+    switch (decodeArgs(call.op)) {
+        case DecodeArgs::None:
+            if (call.op != DecodeOp::None) text += "(buf)";
+            break;
+        case DecodeArgs::Lead:
+            text += "(buf, " + lead + ")";
+            break;
+        case DecodeArgs::Size:
+            text += "(buf, " + w + ", " + h + ")";
+            break;
+        case DecodeArgs::SizeAndLead:
+            text += "(buf, " + w + ", " + h + ", " + lead + ")";
+            break;
+    }
+    return text;
+}
+
 FocusSkips focusWindowSkips(const FocusWindowRow& row, bool live, int focusCenterY) {
     // Wide arithmetic keeps the signed comparisons exact for any input; the
     // record then takes the low 16 bits, as the camera's fields are 16-bit.

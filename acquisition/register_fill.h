@@ -7,6 +7,7 @@
 // over between routines that do not set them).
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "acquisition/register_block.h"
 #include "acquisition/register_tables.h"
@@ -46,6 +47,10 @@ struct DecodeCall {
     // a family that picks its decoder after the binning branches.
     bool usesCurrentFrameSize = false;
 };
+
+// The call as text, e.g. "SwapAndDropLead(buf, 2112, 2072, 0)"; "none" when the
+// samples are used as downloaded.
+std::string describeDecode(const DecodeCall& call);
 
 struct RegisterFill {
     bool routineExists = false;  // false: nothing was written

@@ -590,6 +590,8 @@ TEST(RegisterFill, DecodeByBinFamilies) {
     EXPECT_FALSE(fill.rowExists);
     EXPECT_EQ(fill.decode.op, DecodeOp::ConvertNVX42DataBIN22);
     EXPECT_TRUE(fill.decode.usesCurrentFrameSize);
+    EXPECT_EQ(describeDecode(fill.decode),
+              "ConvertNVX42DataBIN22(buf, FrameWidth, FrameHeight, 0)");
     in.BinMode = 3;
     fill = fillRegister(F::VIS5P, M::Capture, in, r);
     EXPECT_FALSE(fill.rowExists);

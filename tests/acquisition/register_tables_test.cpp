@@ -14,27 +14,6 @@ namespace {
 using F = CameraFamily;
 using M = ExposureMode;
 
-// The decoder call as the routine makes it, e.g. "SwapAndDropLead(buf, 2112, 2072, 0)".
-std::string callText(const DecodeCall& d) {
-    std::string text(decodeOpName(d.op));
-    switch (decodeArgs(d.op)) {
-        case DecodeArgs::None:
-            if (d.op != DecodeOp::None) text += "(buf)";
-            break;
-        case DecodeArgs::Lead:
-            text += "(buf, " + std::to_string(d.lead) + ")";
-            break;
-        case DecodeArgs::Size:
-            text += "(buf, " + std::to_string(d.width) + ", " + std::to_string(d.height) + ")";
-            break;
-        case DecodeArgs::SizeAndLead:
-            text += "(buf, " + std::to_string(d.width) + ", " + std::to_string(d.height) + ", " +
-                    std::to_string(d.lead) + ")";
-            break;
-    }
-    return text;
-}
-
 struct CaptureExpect {
     CameraFamily family;
     int bin;
@@ -129,7 +108,7 @@ TEST(CaptureTable, EveryRowThroughTheEngine) {
         EXPECT_EQ(fill.PatchSize, e.patchSize);
         EXPECT_EQ(fill.FrameWidth, e.width);
         EXPECT_EQ(fill.FrameHeight, e.height);
-        EXPECT_EQ(callText(fill.decode), e.decode);
+        EXPECT_EQ(describeDecode(fill.decode), e.decode);
         EXPECT_TRUE(fill.copiesFrameArea);
         EXPECT_EQ(fill.areaBin, e.bin);
     }
@@ -219,7 +198,7 @@ TEST(PreviewFocusTables, RowsThroughTheEngine) {
         EXPECT_EQ(fill.PatchSize, e.patchSize);
         EXPECT_EQ(fill.FrameWidth, e.width);
         EXPECT_EQ(fill.FrameHeight, e.height);
-        EXPECT_EQ(callText(fill.decode), e.decode);
+        EXPECT_EQ(describeDecode(fill.decode), e.decode);
         EXPECT_FALSE(fill.copiesFrameArea);
     }
 }
