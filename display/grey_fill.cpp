@@ -1,0 +1,55 @@
+#include "display/grey_fill.h"
+
+#include <cstring>
+
+namespace vesto {
+namespace {
+
+inline std::uint32_t lookup(const std::uint8_t* p, const std::uint8_t* lut) {
+    return lut[p[0] | (p[1] << 8)];
+}
+
+void greyRow(const std::uint8_t* src, std::uint8_t* dst, int n, const std::uint8_t* lut) {
+    for (int i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(lookup(src + 2 * i, lut));
+}
+
+// Four pixels make twelve bytes, stored as three words (little-endian host).
+void bgrRow(const std::uint8_t* src, std::uint8_t* dst, int n, const std::uint8_t* lut) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4, src += 8, dst += 12) {
+        const std::uint32_t g0 = lookup(src, lut);
+        const std::uint32_t g1 = lookup(src + 2, lut);
+        const std::uint32_t g2 = lookup(src + 4, lut);
+        const std::uint32_t g3 = lookup(src + 6, lut);
+        const std::uint32_t w0 = g0 * 0x010101u | g1 << 24;
+        const std::uint32_t w1 = g1 * 0x0101u | g2 * 0x01010000u;
+        const std::uint32_t w2 = g2 | g3 * 0x01010100u;
+        std::memcpy(dst, &w0, 4);
+        std::memcpy(dst + 4, &w1, 4);
+        std::memcpy(dst + 8, &w2, 4);
+    }
+    for (; i < n; ++i, src += 2, dst += 3) {
+        const auto g = static_cast<std::uint8_t>(lookup(src, lut));
+        dst[0] = dst[1] = dst[2] = g;
+    }
+}
+
+}  // namespace
+
+void stretchToGrey(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
+                   cv::Mat& grey) {
+    grey.create(height, width, CV_8UC1);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
+    for (int y = 0; y < height; ++y)
+        greyRow(samples + y * rowBytes, grey.ptr<std::uint8_t>(y), width, lut.data());
+}
+
+void stretchToBgr(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
+                  cv::Mat& bgr) {
+    bgr.create(height, width, CV_8UC3);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
+    for (int y = 0; y < height; ++y)
+        bgrRow(samples + y * rowBytes, bgr.ptr<std::uint8_t>(y), width, lut.data());
+}
+
+}  // namespace vesto
