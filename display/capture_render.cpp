@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "display/area_resize.h"
 #include "display/grey_fill.h"
 
 namespace vesto {
@@ -36,7 +37,7 @@ CaptureRenderResult renderCaptureFrame(const std::uint8_t* samples, int width, i
         cv::rectangle(picture, cv::Point(a.x, a.y), cv::Point(a.x + a.width, a.y + a.height),
                       cv::Scalar(0, 255, 0), 1, cv::LINE_8);
     }
-    cv::resize(picture, thumb, kThumbSize, 0, 0, cv::INTER_AREA);
+    resizeArea(picture, thumb, kThumbSize);
     return result;
 }
 
