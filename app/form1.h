@@ -1,0 +1,177 @@
+#pragma once
+// The main window: the left bar with the five panels, the image viewport
+// with its scroll bars, the level strip, the status bar and the menus. Its
+// controls are public and carry the names every handler uses.
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+
+namespace vesto {
+class CollapsiblePanel;
+class ImageView;
+class NumberedStatusBar;
+class PanelBar;
+class RangeSlider;
+}  // namespace vesto
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 1028;
+    static constexpr int kClientHeight = 705;
+    static constexpr int kModelItemCount = 25;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- Main menu -------------------------------------------------------
+    QMenu* File1;
+    QAction *Open1, *Save1, *SaveBMP1, *SaveJPG1, *MenuFITHeaderEditor, *MenuSaveImageAreaOnly,
+        *Exit1;
+    QMenu* Camera1;
+    QAction* ScanCamera1;
+    // The camera models, in menu order.
+    QAction *MNVX31, *MNVX31P, *MNVX31E, *MNVX34, *MNVX34P, *MNVX37, *MNVX42L, *MNVX42, *MNVX42P,
+        *MNVX45, *MNVX45L, *MKR770, *MNVX53, *MNVX57, *MNVX59, *MNVX64, *MNVX66, *MNVX68, *MNVX73,
+        *MNVX75, *MNVX78, *MNVX79, *MVIS3P, *MVIS5P, *MNVXW4K;
+    QMenu* Planer1;
+    QAction* ShowPlanertable1;
+    QMenu* ImageProcess1;
+    QAction *MenuColorCamera, *BatchProcess1, *NoiseAnalyze1;
+    QMenu* CameraSetup;
+    QAction *Favorite1, *TempControl1;
+    QMenu* ColorWheel1;
+    QAction *NColorWheel1, *NColorWheel2, *NColorWheel3, *NColorWheel4, *NColorWheel5,
+        *NColorWheel6, *NColorWheel7;
+    QActionGroup* ColorWheelGroup;
+    QMenu* Zoom1;
+    QAction *N111, *FitWindow1, *N121, *N141, *N025X1, *N15X1, *N2X1;
+    QActionGroup* ZoomGroup;
+    QMenu* Language1;
+    QAction *English1, *Chinese1, *France1, *Spain1, *Russia1, *Germany1, *Japanese;
+    QActionGroup* LanguageGroup;
+    QMenu* Help1;
+    QAction* About1;
+
+    // Quick Capture exposures (right click on the Capture exposure).
+    QMenu* PopupMenu1;
+    QAction *N1s1, *N5s1, *N10s1, *N30s1, *N60s1, *N120s1, *N180s1, *N240s1, *N300s1, *N600s1,
+        *N15min1, *N30min1, *N0s1;
+    // The picture's menu.
+    QMenu* PopupMenu2;
+    QAction *GoFocusCenter1, *SaveImage1, *SaveBMP2, *SaveJPG2;
+
+    // --- Left panel bar ----------------------------------------------------
+    vesto::PanelBar* UIGroup;
+    vesto::CollapsiblePanel *UIPreview, *UIFocus, *UICapture, *UIHistgram, *UIScreenView;
+
+    QLabel *LabelPreviewGain, *LabelPreviewOffset, *LabelPreviewExp;
+    QSlider *PreviewGainBar, *PreviewOffsetBar, *PreviewExpBar;
+    QPushButton *ButtonCross, *ButtonGrid, *ButtonCircle;
+    QProgressBar *ProgressBarPreviewTime, *ProgressBarPreview;
+    QPushButton *ButtonSnap, *ButtonLivePreview;
+
+    QLabel *LabelFocusGain, *LabelFocusOffset, *LabelFocusExp;
+    QSlider *FocusGainBar, *FocusOffsetBar, *FocusExpBar;
+    QPushButton *ButtonFocus, *ButtonLiveFocus;
+
+    QLabel *LabelCaptureGain, *LabelCaptureOffset, *LabelCaptureExp;
+    QSlider *CaptureGainBar, *CaptureOffsetBar, *CaptureExpBar;
+    QPushButton* ButtonUnitCapture;
+    QRadioButton *RadioButtonBin11, *RadioButtonBin22, *RadioButtonBin33, *RadioButtonBin44;
+    QCheckBox* CheckBoxSpeed;
+    QProgressBar *ProgressBarCaptureTime, *ProgressBarCapture;
+    QPushButton *ButtonCapture, *ButtonStop;
+
+    vesto::ImageView* Image2;  // histogram
+    QLabel *LineW, *LineB;     // level markers under the histogram
+    QSlider *TrackBarWPOS, *TrackBarBPOS;
+    QPushButton *ButtonStretchMinusB, *ButtonStretchPlusB, *ButtonStep, *ButtonStretchMinusW,
+        *ButtonStretchPlusW;
+    QComboBox* AutoStretchList;
+    QPushButton* ButtonAutoStretch;
+
+    vesto::ImageView* Image3;  // screen view
+
+    // --- Viewport, scroll bars, level strip, status bar ------------------
+    QFrame* Panel1;
+    vesto::ImageView* Image1;
+    QFrame* PanelFocusAssistant;
+    QLabel* LabelFocusAssistant;
+    vesto::ImageView *Image4, *Image7, *Image5, *Image6;
+    QPushButton *ButtonLinear, *ButtonThermal, *ButtonFalse, *ButtonInvert;
+    QLabel *LabelFWHM, *Label3, *LabelPeak, *Label4;
+    QScrollBar *TrackBarH, *TrackBarV;
+    QFrame* Shape1;
+    vesto::ImageView* Image8;
+    vesto::RangeSlider* AdvRangeSlider1;
+    vesto::NumberedStatusBar* StatusBar1;
+
+    QTimer *Timer1, *Timer2, *Timer3;
+
+    // The Camera-menu item with this objectName, or nullptr.
+    QAction* modelItem(const char* name) const;
+    const std::array<QAction*, kModelItemCount>& modelItems() const { return modelItems_; }
+
+    // --- Start-up, close, discovery --------------------------------------
+    void FormCreate();
+    void FormClose();
+    void DiscoverCameras();
+    void DisableModelItems();
+
+    // --- Display routines used at start --------------------------------------
+    void LoadPalette(const char* file, std::array<std::uint8_t, 256 * 3>& palette);
+    void ShowCaptureFrame(int width, int height);
+    void ShowFocusStrip(int width, int height);
+    void ShowPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
+                          int centerY);
+    void DrawGridBox(vesto::ImageView* image);
+    void ScrollBoxChanged();
+
+    // Arms (true) or disarms the camera's trigger input.
+    void TrigEnable(bool on);
+
+public slots:
+    void ScanCamera1Click();
+    void Exit1Click();
+    void About1Click();
+    void Timer1Timer();
+    void TrackBarHChange();
+    void TrackBarVChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildCameraMenu();
+    void buildPopupMenus();
+    void buildPanelBar();
+    void buildPreviewPanel();
+    void buildFocusPanel();
+    void buildCapturePanel();
+    void buildHistogramPanel();
+    void buildScreenViewPanel();
+    void buildViewport();
+    void buildFocusAssistant();
+    void buildTimers();
+    void connectHandlers();
+
+    QWidget* client_;
+    std::array<QAction*, kModelItemCount> modelItems_{};
+};
