@@ -20,27 +20,21 @@ using kernels::swap16;
 void pairSplit(const ChannelLayout& l, std::uint8_t* buffer, std::size_t lead) {
     const std::size_t L = static_cast<std::size_t>(l.rowLength);
     if (l.variant == PairVariant::NVX59) {
-        kernels::forEachLine(
-            buffer, lead, 2 * L, 2 * L, static_cast<std::size_t>(l.rowPairs),
-            [L](const std::uint16_t* __restrict in, std::uint16_t* __restrict out) {
-                std::uint16_t* __restrict odd = out + L;
-                for (std::size_t j = 0; j < L; ++j) {
-                    out[j] = swap16(in[2 * j]);
-                    odd[j] = swap16(in[2 * j + 1]);
-                }
-            });
+        kernels::forEachLine(buffer, lead, 2 * L, 2 * L, static_cast<std::size_t>(l.rowPairs),
+                             [L](const std::uint16_t* in, std::uint16_t* out) {
+                                 kernels::splitPairs(in, out, out + L, L);
+                             });
     } else {
         // B goes one sample to the right on the even row; the last B spills
         // onto the first sample of the odd row, over the first A.
-        kernels::forEachLine(
-            buffer, lead, 2 * L, 2 * L, static_cast<std::size_t>(l.rowPairs),
-            [L](const std::uint16_t* __restrict in, std::uint16_t* __restrict out) {
-                std::uint16_t* __restrict odd = out + L;
-                out[0] = 0;
-                for (std::size_t j = 0; j + 1 < L; ++j) out[j + 1] = swap16(in[2 * j + 1]);
-                odd[0] = swap16(in[2 * L - 1]);
-                for (std::size_t j = 1; j < L; ++j) odd[j] = swap16(in[2 * j]);
-            });
+        kernels::forEachLine(buffer, lead, 2 * L, 2 * L, static_cast<std::size_t>(l.rowPairs),
+                             [L](const std::uint16_t* in, std::uint16_t* out) {
+                                 std::uint16_t* odd = out + L;
+                                 out[0] = 0;
+                                 kernels::splitPairs(in, odd, out + 1, L - 1);
+                                 odd[L - 1] = swap16(in[2 * L - 2]);
+                                 odd[0] = swap16(in[2 * L - 1]);
+                             });
     }
     // Work rows the split does not reach keep the work area's cleared state.
     const std::size_t written = 2 * L * static_cast<std::size_t>(l.rowPairs);
@@ -70,21 +64,11 @@ void quadrantInterleave(const ChannelLayout& l, std::uint8_t* buffer) {
     const std::size_t h = static_cast<std::size_t>(l.partWidth), width = 2 * h;
     std::vector<std::uint16_t> even(width), odd(width);
     for (int r = 0; r < l.partHeight; ++r) {
-        const std::uint16_t* __restrict a = qa.ptr<std::uint16_t>(r);
-        const std::uint16_t* __restrict b = qb.ptr<std::uint16_t>(r);
-        const std::uint16_t* __restrict c = qc.ptr<std::uint16_t>(r);
-        const std::uint16_t* __restrict d = qd.ptr<std::uint16_t>(r);
-        std::uint16_t* __restrict e = even.data();
-        std::uint16_t* __restrict o = odd.data();
-        for (std::size_t x = 0; x < h; ++x) {
-            e[2 * x] = b[x];
-            e[2 * x + 1] = c[x];
-            o[2 * x] = a[x];
-            o[2 * x + 1] = d[x];
-        }
+        kernels::interleave(qb.ptr<std::uint16_t>(r), qc.ptr<std::uint16_t>(r), even.data(), h);
+        kernels::interleave(qa.ptr<std::uint16_t>(r), qd.ptr<std::uint16_t>(r), odd.data(), h);
         const std::size_t row = 2 * static_cast<std::size_t>(r);
-        std::memcpy(buffer + 2 * row * width, e, 2 * width);
-        std::memcpy(buffer + 2 * (row + 1) * width, o, 2 * width);
+        std::memcpy(buffer + 2 * row * width, even.data(), 2 * width);
+        std::memcpy(buffer + 2 * (row + 1) * width, odd.data(), 2 * width);
     }
     // The cleared stretch reaches past the frame; the work area stays beyond it.
     const std::size_t frameSamples = width * 2 * static_cast<std::size_t>(l.partHeight);
@@ -111,11 +95,8 @@ void halfAddPairing(const ChannelLayout& l, std::uint8_t* buffer) {
     const std::size_t out = static_cast<std::size_t>(l.partWidth) / 2;
     std::vector<std::uint16_t> row(out);
     for (int r = 0; r < l.partHeight; ++r) {
-        const std::uint16_t* __restrict s = sum.ptr<std::uint16_t>(r);
-        std::uint16_t* __restrict o = row.data();
-        for (std::size_t c = 0; c < out; ++c)
-            o[c] = kernels::clip16(std::uint32_t{s[2 * c]} + s[2 * c + 1]);
-        std::memcpy(buffer + 2 * static_cast<std::size_t>(r) * out, o, 2 * out);
+        kernels::addPairs(sum.ptr<std::uint16_t>(r), row.data(), out);
+        std::memcpy(buffer + 2 * static_cast<std::size_t>(r) * out, row.data(), 2 * out);
     }
 }
 

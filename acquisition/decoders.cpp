@@ -125,8 +125,8 @@ DecodeResult decodeFrame(DecodeOp op, std::span<std::uint8_t> buffer, const Deco
             kernels::swapInPlace(data, std::max(count, lead), lead + count);
             break;
         case DecodeOp::SwapAndHalveWidth:
-            kernels::reduceGroups(data, count, lead, 2, kernels::GroupRule::Mean);
-            kernels::swapInPlace(data, std::max(count, lead), lead + 2 * count);
+            kernels::reduceGroups(data, count, lead, 2, kernels::GroupRule::Mean,
+                                  std::max(count, lead));
             break;
         case DecodeOp::ConvertNVX42DataBIN11:
         case DecodeOp::ConvertNVX42DataBIN22:

@@ -27,11 +27,9 @@ void convertNVX34PRO(DecodeOp op, std::uint8_t* buffer) {
     std::memcpy(fields.data(), buffer, 2 * w * h);
     std::vector<std::uint16_t> row(w);
     for (std::size_t r = 0; r < h; ++r) {
-        const std::uint16_t* __restrict in =
-            fields.data() + w * (r % 2 == 0 ? r / 2 : half + r / 2);
-        std::uint16_t* __restrict out = row.data();
-        for (std::size_t c = 0; c < w; ++c) out[c] = kernels::swap16(in[c]);
-        std::memcpy(buffer + 2 * w * r, out, 2 * w);
+        const std::size_t line = r % 2 == 0 ? r / 2 : half + r / 2;
+        kernels::swapSamples(fields.data() + w * line, row.data(), w);
+        std::memcpy(buffer + 2 * w * r, row.data(), 2 * w);
     }
 }
 

@@ -32,15 +32,10 @@ void convertNVX42(DecodeOp op, std::uint8_t* buffer, const DecodeParams& params)
     const std::size_t lead = static_cast<std::size_t>(params.lead);
     switch (op) {
         case DecodeOp::ConvertNVX42DataBIN11:
-            kernels::forEachLine(
-                buffer, lead, 2 * w, 2 * w, h / 2,
-                [w](const std::uint16_t* __restrict in, std::uint16_t* __restrict out) {
-                    std::uint16_t* __restrict lower = out + w;
-                    for (std::size_t c = 0; c < w; ++c) {
-                        out[c] = kernels::swap16(in[2 * c]);
-                        lower[c] = kernels::swap16(in[2 * c + 1]);
-                    }
-                });
+            kernels::forEachLine(buffer, lead, 2 * w, 2 * w, h / 2,
+                                 [w](const std::uint16_t* in, std::uint16_t* out) {
+                                     kernels::splitPairs(in, out, out + w, w);
+                                 });
             break;
         case DecodeOp::ConvertNVX42DataBIN22:
             kernels::reduceGroups(buffer, w * h, lead, 2, kernels::GroupRule::SaturatingSum);

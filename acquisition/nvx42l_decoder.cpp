@@ -23,6 +23,7 @@
 //
 // In every case the decoder reads exactly lead + LineSize x VerticalSize
 // samples, the whole download.
+#include <algorithm>
 #include <vector>
 
 #include "acquisition/decoder_internal.h"
@@ -31,13 +32,11 @@
 namespace vesto::detail {
 namespace {
 
-// One line of n samples from its (left, right) pairs into column order.
-inline void unfold(const std::uint16_t* __restrict in, std::uint16_t* __restrict out,
-                   std::size_t n) {
-    for (std::size_t k = 0; k < n / 2; ++k) {
-        out[k] = kernels::swap16(in[2 * k]);
-        out[n - 1 - k] = kernels::swap16(in[2 * k + 1]);
-    }
+// One line of n samples from its (left, right) pairs into column order; the
+// right output's samples pass through `right` (n / 2 samples).
+void unfold(const std::uint16_t* in, std::uint16_t* out, std::uint16_t* right, std::size_t n) {
+    kernels::splitPairs(in, out, right, n / 2);
+    std::reverse_copy(right, right + n / 2, out + n / 2);
 }
 
 }  // namespace
@@ -46,24 +45,22 @@ void convertNVX42L(DecodeOp op, std::uint8_t* buffer, const DecodeParams& params
     const std::size_t w = static_cast<std::size_t>(params.width);
     const std::size_t h = static_cast<std::size_t>(params.height);
     const std::size_t lead = static_cast<std::size_t>(params.lead);
+    std::vector<std::uint16_t> right(w);
     switch (op) {
         case DecodeOp::ConvertNVX42LDataBIN11:
         case DecodeOp::ConvertNVX42LDataBIN22:
             kernels::forEachLine(buffer, lead, w, w, h,
-                                 [w](const std::uint16_t* __restrict in,
-                                     std::uint16_t* __restrict out) { unfold(in, out, w); });
+                                 [&](const std::uint16_t* in, std::uint16_t* out) {
+                                     unfold(in, out, right.data(), w);
+                                 });
             break;
         case DecodeOp::ConvertNVX42LDataBIN44: {
-            std::vector<std::uint16_t> line(2 * w);
-            kernels::forEachLine(
-                buffer, lead, 2 * w, w, h,
-                [w, &line](const std::uint16_t* __restrict in, std::uint16_t* __restrict out) {
-                    std::uint16_t* __restrict columns = line.data();
-                    unfold(in, columns, 2 * w);
-                    for (std::size_t c = 0; c < w; ++c)
-                        out[c] =
-                            kernels::clip16(std::uint32_t{columns[2 * c]} + columns[2 * c + 1]);
-                });
+            std::vector<std::uint16_t> columns(2 * w);
+            kernels::forEachLine(buffer, lead, 2 * w, w, h,
+                                 [&](const std::uint16_t* in, std::uint16_t* out) {
+                                     unfold(in, columns.data(), right.data(), 2 * w);
+                                     kernels::addPairs(columns.data(), out, w);
+                                 });
             break;
         }
         default:

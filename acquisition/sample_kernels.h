@@ -29,6 +29,18 @@ inline std::uint16_t clip16(std::uint32_t v) {
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(v, 0xFFFF));
 }
 
+// The inner loops, on aligned copies that do not overlap. On x86-64 each is
+// built twice, for AVX2 and for the baseline, and the loader picks one.
+void swapSamples(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, std::size_t n);
+// first[j] = in[2j] and second[j] = in[2j + 1], each byte-swapped.
+void splitPairs(const std::uint16_t* __restrict in, std::uint16_t* __restrict first,
+                std::uint16_t* __restrict second, std::size_t n);
+// out[i] = in[2i] + in[2i + 1], clipped to 65535.
+void addPairs(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, std::size_t n);
+// out[2i] = a[i], out[2i + 1] = b[i].
+void interleave(const std::uint16_t* __restrict a, const std::uint16_t* __restrict b,
+                std::uint16_t* __restrict out, std::size_t n);
+
 // Runs fn(in, out, n) over count frame samples in blocks: `in` holds the
 // n * inPerOut raw samples starting at sample lead + k * inPerOut, `out`
 // receives n frame samples that go to sample k. inPerOut is 1 to 4.
@@ -76,8 +88,9 @@ enum class GroupRule : std::uint8_t {
 
 // Reads count * group swapped samples from sample lead and writes count frame
 // samples, each from `group` consecutive ones: 2 for Mean, 2 or 4 for
-// SaturatingSum.
+// SaturatingSum. Source samples at or past keepSwappedFrom that the frame
+// does not cover are left swapped where they lie.
 void reduceGroups(std::uint8_t* buffer, std::size_t count, std::size_t lead, int group,
-                  GroupRule rule);
+                  GroupRule rule, std::size_t keepSwappedFrom = SIZE_MAX);
 
 }  // namespace vesto::kernels
