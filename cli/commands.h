@@ -1,0 +1,21 @@
+#pragma once
+// The commands of vesto-cli. Each takes its own name as argv[0] and returns
+// the process exit code: 0 success, 1 the command ran and found nothing or
+// failed, 2 wrong usage.
+
+namespace vesto::cli {
+
+struct CliCommand {
+    const char* name;
+    const char* usage;    // arguments after the name, "" when none
+    const char* summary;  // one line for the help text
+    int (*run)(int argc, char** argv);
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int runScan(int argc, char** argv);
+
+}  // namespace vesto::cli

@@ -1,0 +1,79 @@
+// vesto-cli: the program's logic without windows, one command per call.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace vesto::cli {
+namespace {
+
+int runHelp(int argc, char** argv);
+
+constexpr std::array kCommands{
+    CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
+               &runScan},
+    CliCommand{"help", "[command]", "show this text, or the usage of one command", &runHelp},
+};
+
+const CliCommand* findCommand(const char* name) {
+    for (const CliCommand& command : kCommands)
+        if (std::strcmp(command.name, name) == 0) return &command;
+    return nullptr;
+}
+
+void printUsage(std::FILE* out, const CliCommand& command) {
+    std::fprintf(out, "usage: vesto-cli %s%s%s\n", command.name, command.usage[0] ? " " : "",
+                 command.usage);
+}
+
+void printHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: vesto-cli <command> [arguments]\n"
+                 "\n"
+                 "Commands:\n");
+    for (const CliCommand& command : kCommands) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%s%s%s", command.name, command.usage[0] ? " " : "",
+                      command.usage);
+        std::fprintf(out, "  %-22s %s\n", head, command.summary);
+    }
+    std::fprintf(out,
+                 "\n"
+                 "The cameras are the simulated ones; VESTO_SIM_CAMERAS chooses which are "
+                 "plugged in.\n");
+}
+
+int runHelp(int argc, char** argv) {
+    if (argc == 1) {
+        printHelp(stdout);
+        return kExitOk;
+    }
+    const CliCommand* command = argc == 2 ? findCommand(argv[1]) : nullptr;
+    if (command == nullptr) {
+        std::fprintf(stderr, "vesto-cli help: unknown command \"%s\"\n", argc > 1 ? argv[1] : "");
+        return kExitUsage;
+    }
+    printUsage(stdout, *command);
+    std::printf("  %s\n", command->summary);
+    return kExitOk;
+}
+
+}  // namespace
+}  // namespace vesto::cli
+
+int main(int argc, char** argv) {
+    using namespace vesto::cli;
+    if (argc < 2) {
+        printHelp(stderr);
+        return kExitUsage;
+    }
+    const char* name = argv[1];
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) name = "help";
+    const CliCommand* command = findCommand(name);
+    if (command == nullptr) {
+        std::fprintf(stderr, "vesto-cli: unknown command \"%s\"; try vesto-cli --help\n", argv[1]);
+        return kExitUsage;
+    }
+    return command->run(argc - 1, argv + 1);
+}
