@@ -17,5 +17,7 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 int runScan(int argc, char** argv);
+int runDebug(int argc, char** argv);          // debug <what>: sub-commands
+int runDebugRegblock(int argc, char** argv);  // debug regblock
 
 }  // namespace vesto::cli

@@ -13,6 +13,7 @@ int runHelp(int argc, char** argv);
 constexpr std::array kCommands{
     CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
                &runScan},
+    CliCommand{"debug", "<what> ...", "show internal records and tables (regblock)", &runDebug},
     CliCommand{"help", "[command]", "show this text, or the usage of one command", &runHelp},
 };
 
