@@ -53,8 +53,9 @@ void TForm1::buildFocusAssistant() {
     Image4 = child<ImageView>(p, "Image4", {6, 22, 200, 200});
     Image7 = child<ImageView>(p, "Image7", {6, 226, 200, 9});
     auto paletteButton = [p](const char* name, const char* caption, int x) {
-        auto* b = captioned<QPushButton>(p, name, caption, {x, 240, 48, 24});
+        auto* b = captioned<QPushButton>(p, name, caption, {x, 240, 49, 24});
         b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet("padding: 0px;");  // four captions in the star view's width
         return b;
     };
     ButtonLinear = paletteButton("ButtonLinear", "Linear", 6);
