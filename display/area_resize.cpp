@@ -30,7 +30,7 @@ float fullWeight(int n, int m) {
 std::vector<Tap> areaTaps(int n, int m) {
     const double scale = areaScale(n, m);
     std::vector<Tap> taps;
-    taps.reserve(static_cast<std::size_t>(n + m));
+    taps.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(m));
     for (int d = 0; d < m; ++d) {
         const double start = d * scale, end = start + scale;
         const int first = static_cast<int>(std::floor(start));
@@ -100,10 +100,12 @@ void resizeArea(const cv::Mat& src, cv::Mat& dst, cv::Size size) {
         for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += wholeWeight * whole[i];
         // Horizontal: the same over the columns of that sum.
         std::fill(out.begin(), out.end(), 0.0f);
-        for (const Tap& t : cols)
-            for (int c = 0; c < cn; ++c)
-                out[static_cast<std::size_t>(t.target * cn + c)] +=
-                    t.weight * sum[static_cast<std::size_t>(t.source * cn + c)];
+        const auto channels = static_cast<std::size_t>(cn);
+        for (const Tap& t : cols) {
+            const std::size_t to = static_cast<std::size_t>(t.target) * channels;
+            const std::size_t from = static_cast<std::size_t>(t.source) * channels;
+            for (std::size_t c = 0; c < channels; ++c) out[to + c] += t.weight * sum[from + c];
+        }
         uchar* d = dst.ptr<uchar>(y);
         for (std::size_t i = 0; i < out.size(); ++i) d[i] = cv::saturate_cast<uchar>(out[i]);
     }

@@ -34,11 +34,4 @@ inline cv::Mat frameMat(const std::uint8_t* samples, int width, int height) {
     return cv::Mat(height, width, CV_16UC1, const_cast<std::uint8_t*>(samples));
 }
 
-// The sample at (x, y), read byte by byte.
-inline std::uint16_t sampleAt(const std::uint8_t* samples, int width, int x, int y) {
-    const std::uint8_t* p =
-        samples + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 2;
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace vesto

@@ -10,7 +10,7 @@ inline std::uint32_t lookup(const std::uint8_t* p, const std::uint8_t* lut) {
 }
 
 void greyRow(const std::uint8_t* src, std::uint8_t* dst, int n, const std::uint8_t* lut) {
-    for (int i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(lookup(src + 2 * i, lut));
+    for (int i = 0; i < n; ++i, src += 2) dst[i] = static_cast<std::uint8_t>(lookup(src, lut));
 }
 
 // Four pixels make twelve bytes, stored as three words (little-endian host).
