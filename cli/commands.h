@@ -19,5 +19,8 @@ inline constexpr int kExitUsage = 2;
 int runScan(int argc, char** argv);
 int runDebug(int argc, char** argv);          // debug <what>: sub-commands
 int runDebugRegblock(int argc, char** argv);  // debug regblock
+int runDebugLut(int argc, char** argv);       // debug lut
+int runStats(int argc, char** argv);
+int runRender(int argc, char** argv);
 
 }  // namespace vesto::cli

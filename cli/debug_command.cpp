@@ -16,6 +16,8 @@ constexpr std::array kDebugCommands{
                "[--high-speed] [--slowest] [--clamp] [--finetone N] [--heating 0|1|2] [--dark] "
                "[--code-flag 0|1] [--trim MS]",
                "print the 44-byte register record an exposure routine sends", &runDebugRegblock},
+    CliCommand{"lut", "--white W --black B [--values v1,v2,...]",
+               "print stretch table entries as value=entry", &runDebugLut},
     CliCommand{"decode", "--op NAME [--width W --height H] [--lead N] IN OUT",
                "decode a raw frame file with one decoder, write the 16-bit frame", &runDebugDecode},
 };

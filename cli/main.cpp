@@ -14,6 +14,12 @@ constexpr std::array kCommands{
     CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
                &runScan},
     CliCommand{"debug", "<what> ...", "show internal records and tables (regblock)", &runDebug},
+    CliCommand{"stats", "FILE.fit [--rect x,y,w,h]",
+               "mean, standard deviation, minimum and maximum of a FITS image or rectangle",
+               &runStats},
+    CliCommand{
+        "render", "FILE.fit (--method NAME | --black B --white W) [--overscan-level L] -o OUT",
+        "write the stretched grey picture as the Capture view shows it (.png or .jpg)", &runRender},
     CliCommand{"help", "[command]", "show this text, or the usage of one command", &runHelp},
 };
 

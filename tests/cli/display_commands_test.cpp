@@ -1,0 +1,193 @@
+// vesto-cli debug lut, stats and render, run as a user would, on FITS files
+// the tests write themselves.
+#include <fitsio.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+CliRun cli(const std::string& args) {
+    const std::string command =
+        "'" VESTO_CLI_PATH "' " + args + " >display_out.txt 2>display_err.txt";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp("display_out.txt"),
+            slurp("display_err.txt")};
+}
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// An unsigned 16-bit FITS image, rows in frame order (top row first).
+void writeFits(const std::string& path, int width, int height,
+               const std::vector<std::uint16_t>& samples) {
+    std::filesystem::remove(path);
+    int status = 0;
+    fitsfile* f = nullptr;
+    fits_create_file(&f, path.c_str(), &status);
+    long axes[2] = {width, height};
+    fits_create_img(f, USHORT_IMG, 2, axes, &status);
+    fits_write_img(f, TUSHORT, 1, static_cast<LONGLONG>(samples.size()),
+                   const_cast<std::uint16_t*>(samples.data()), &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0) << path;
+}
+
+// 4 x 3: 100 200 300 400 / 1000 2000 3000 4000 / 65535 0 50000 60000.
+const std::vector<std::uint16_t> kSmall = {100,  200,  300,   400, 1000,  2000,
+                                           3000, 4000, 65535, 0,   50000, 60000};
+
+TEST(VestoCliDebugLut, PrintsTheEntriesAsked) {
+    const CliRun run =
+        cli("debug lut --white 1100 --black 1000 --values 0,1000,1001,1050,1099,1100,26600,40000");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "0=0\n1000=0\n1001=2\n1050=128\n1099=253\n1100=255\n26600=255\n40000=255\n");
+}
+
+TEST(VestoCliDebugLut, DefaultSpreadAroundTheLevels) {
+    const CliRun run = cli("debug lut --white 65535 --black 0");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "0=0\n1=0\n16383=63\n32767=127\n49151=191\n65534=255\n65535=255\n");
+    const CliRun mid = cli("debug lut --white 3000 --black 1000");
+    EXPECT_EQ(mid.out,
+              "0=0\n1000=0\n1001=0\n1500=64\n2000=128\n2500=192\n2999=255\n3000=255\n3001=255\n"
+              "65535=255\n");
+}
+
+TEST(VestoCliDebugLut, WrongUse) {
+    for (const char* args : {"debug lut --white 100", "debug lut --white 100 --black 100",
+                             "debug lut --white 70000 --black 0", "debug lut --white x --black 0",
+                             "debug lut --white 100 --black 0 --values 1,,2",
+                             "debug lut --white 100 --black 0 --bogus 1"}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
+        EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
+    }
+}
+
+TEST(VestoCliStats, WholeImageAndRectangle) {
+    writeFits("small.fit", 4, 3, kSmall);
+    CliRun run = cli("stats small.fit");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Sum 186535 over 12 samples.
+    EXPECT_NE(run.out.find("size=4x3\nrect=0,0,4,3\nmean=15544.583\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("min=0\nmax=65535\n"), std::string::npos) << run.out;
+
+    // (1,0) 2 x 2: 200 300 / 2000 3000 -> mean 1375, deviations 1175, 1075, 625
+    // and 1625: population variance 1391875, standard deviation 1179.777.
+    run = cli("stats small.fit --rect 1,0,2,2");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "size=4x3\nrect=1,0,2,2\nmean=1375.000\nstddev=1179.777\nmin=200\nmax=3000\n");
+
+    // Reaching outside: measured over the part inside, (2,1) 2 x 2.
+    run = cli("stats small.fit --rect 2,1,10,10");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("rect=2,1,2,2\nmean=29250.000\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("min=3000\nmax=60000\n"), std::string::npos) << run.out;
+}
+
+TEST(VestoCliStats, ValuesBeyondTheSignedRangeSurviveTheOffset) {
+    // Unsigned 16-bit FITS stores BZERO 32768; cfitsio undoes it on reading.
+    writeFits("offset.fit", 2, 1, {32767, 32769});
+    const CliRun run = cli("stats offset.fit");
+    EXPECT_NE(run.out.find("mean=32768.000\nstddev=1.000\nmin=32767\nmax=32769\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(VestoCliStats, FilesAndRectanglesThatFail) {
+    writeFits("small.fit", 4, 3, kSmall);
+    std::ofstream("text.fit") << "SIMPLE? no, just a text file\n";
+    for (const char* args :
+         {"stats missing.fit", "stats text.fit", "stats", "stats small.fit --rect 1,2,3",
+          "stats small.fit --rect 4,0,2,2", "stats small.fit --rect 0,0,0,2",
+          "stats small.fit --rect a,b,c,d", "stats small.fit --rect -5,-5,2,2"}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
+        EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
+    }
+}
+
+TEST(VestoCliRender, ExplicitLevelsGiveTheCapturePicture) {
+    writeFits("small.fit", 4, 3, kSmall);
+    std::filesystem::remove("small.png");
+    const CliRun run = cli("render small.fit --black 1000 --white 3000 -o small.png");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "black=1000\nwhite=3000\n");
+    const cv::Mat picture = cv::imread("small.png", cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(picture.size(), cv::Size(4, 3));
+    ASSERT_EQ(picture.type(), CV_8UC3);
+    // min(255, 256 (v - 1000) / 2000) above the black level, top row first.
+    const std::uint8_t grey[12] = {0, 0, 0, 0, 0, 128, 255, 255, 255, 0, 255, 255};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(picture.at<cv::Vec3b>(i / 4, i % 4), cv::Vec3b::all(grey[i])) << i;
+}
+
+TEST(VestoCliRender, MethodsFromTheHistogramAndTheOverscanLevel) {
+    // All 0x1234: peak bin 0x12, "Noise Floor" gives 4352 ... 4864.
+    writeFits("flat.fit", 8, 8, std::vector<std::uint16_t>(64, 0x1234));
+    CliRun run = cli("render flat.fit --method 'Noise Floor' -o flat.jpg");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "peak=18\nblack=4352\nwhite=4864\n");
+    EXPECT_EQ(cv::imread("flat.jpg").size(), cv::Size(8, 8));
+
+    run = cli("render flat.fit --method 'overscan x64' --overscan-level 1000 -o flat.png");
+    EXPECT_EQ(run.out, "peak=18\nblack=1000\nwhite=2028\n");
+    run = cli("render flat.fit --method 10 --overscan-level 60000 -o flat.png");
+    EXPECT_EQ(run.out, "peak=18\nblack=60000\nwhite=65535\n");
+    // Level 65535 gives black = white; the bars push black one below.
+    run = cli("render flat.fit --method 'OverScan X256' --overscan-level 65535 -o flat.png");
+    EXPECT_EQ(run.out, "peak=18\nblack=65534\nwhite=65535\n");
+    // Without a measured level the overscan methods start from 0.
+    run = cli("render flat.fit --method 'OverScan X8' -o flat.png");
+    EXPECT_EQ(run.out, "peak=18\nblack=0\nwhite=8192\n");
+}
+
+TEST(VestoCliRender, WrongUse) {
+    writeFits("small.fit", 4, 3, kSmall);
+    std::ofstream("text.fit") << "not FITS\n";
+    for (const char* args : {"render missing.fit --black 0 --white 100 -o x.png",
+                             "render text.fit --black 0 --white 100 -o x.png",
+                             "render small.fit -o x.png", "render small.fit --black 0 -o x.png",
+                             "render small.fit --method 'Noise Floor' --black 0 --white 9 -o x.png",
+                             "render small.fit --method Nothing -o x.png",
+                             "render small.fit --black 500 --white 500 -o x.png",
+                             "render small.fit --black 0 --white 100 -o x.tif",
+                             "render small.fit --black 0 --white 100"}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
+        EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+}  // namespace
