@@ -62,6 +62,7 @@ void TForm1::connectHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(TrackBarH, &QScrollBar::valueChanged, this, &TForm1::TrackBarHChange);
     connect(TrackBarV, &QScrollBar::valueChanged, this, &TForm1::TrackBarVChange);
+    connectModelItems();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@ class QTimer;
 
 namespace vesto {
 class CollapsiblePanel;
+struct ModelEntry;
 class ImageView;
 class NumberedStatusBar;
 class PanelBar;
@@ -145,6 +146,13 @@ public:
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
 
+    // --- Camera models ---------------------------------------------------
+    // Choosing a model: names, record, controls, advanced options, panels,
+    // and the camera opened.
+    void selectModel(const vesto::ModelEntry& model);
+    // Unticking a model's item: the current camera closed, no model named.
+    void deselectModel(const vesto::ModelEntry& model);
+
 public slots:
     void ScanCamera1Click();
     void Exit1Click();
@@ -152,6 +160,33 @@ public slots:
     void Timer1Timer();
     void TrackBarHChange();
     void TrackBarVChange();
+
+    // The Camera-menu items: each has ticked or unticked itself already.
+    void MNVX31Click();
+    void MNVX31PClick();
+    void MNVX31EClick();
+    void MNVX34Click();
+    void MNVX34PClick();
+    void MNVX37Click();
+    void MNVX42LClick();
+    void MNVX42Click();
+    void MNVX42PClick();
+    void MNVX45Click();
+    void MNVX45LClick();
+    void MKR770Click();
+    void MNVX53Click();
+    void MNVX57Click();
+    void MNVX59Click();
+    void MNVX64Click();
+    void MNVX66Click();
+    void MNVX68Click();
+    void MNVX73Click();
+    void MNVX75Click();
+    void MNVX78Click();
+    void MNVX79Click();
+    void MVIS3PClick();
+    void MVIS5PClick();
+    void MNVXW4KClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -171,6 +206,9 @@ private:
     void buildFocusAssistant();
     void buildTimers();
     void connectHandlers();
+    void connectModelItems();
+    // Selects or deselects the item's model by the item's new tick.
+    void modelItemClick(QAction* item);
 
     QWidget* client_;
     std::array<QAction*, kModelItemCount> modelItems_{};
