@@ -2,10 +2,13 @@
 // beside the baseline of the same run: memcpy reading the 16-bit frame and
 // writing the 24-bit picture. After the runs a table gives every path as a
 // multiple of that baseline; the stretch table is reported in microseconds.
+// Run with --benchmark_repetitions=5 on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <opencv2/core.hpp>
 #include <string>
@@ -136,37 +139,52 @@ BENCHMARK(BM_CountHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildStretchLut)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The console table, then every path as a multiple of the baseline.
+// The console table, then every path as a multiple of the baseline. With
+// --benchmark_repetitions the fastest repetition of each counts: other work on
+// the machine only ever adds time. CPU time is given too, since a loaded
+// machine inflates wall time at random.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const double n = static_cast<double>(run.iterations);
+            Times& t = best_[run.run_name.function_name];
+            t.real = std::min(t.real, run.real_accumulated_time / n);
+            t.cpu = std::min(t.cpu, run.cpu_accumulated_time / n);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto base = seconds_.find("BM_MemcpyBaseline");
-        if (base == seconds_.end() || base->second <= 0) return;
-        std::printf("\nAgainst memcpy of the frame into the picture (%.2f ms):\n",
-                    base->second * 1e3);
+        const auto base = best_.find("BM_MemcpyBaseline");
+        if (base == best_.end()) return;
+        const Times& b = base->second;
+        std::printf("\nAgainst memcpy of the frame into the picture (%.2f ms, CPU %.2f ms):\n",
+                    b.real * 1e3, b.cpu * 1e3);
         for (const char* name : {"BM_GreyFill", "BM_CaptureGrey", "BM_CaptureColour",
                                  "BM_CountHistogram", "BM_DrawHistogram"}) {
-            const auto it = seconds_.find(name);
-            if (it != seconds_.end())
-                std::printf("  %-18s %7.2f ms  %5.2fx\n", name, it->second * 1e3,
-                            it->second / base->second);
+            const auto it = best_.find(name);
+            if (it == best_.end()) continue;
+            const Times& t = it->second;
+            std::printf("  %-18s %7.2f ms %5.2fx   CPU %7.2f ms %5.2fx\n", name, t.real * 1e3,
+                        t.real / b.real, t.cpu * 1e3, t.cpu / b.cpu);
         }
-        const auto lut = seconds_.find("BM_BuildStretchLut");
-        if (lut != seconds_.end())
-            std::printf("  %-18s %7.1f us\n", "BM_BuildStretchLut", lut->second * 1e6);
+        const auto lut = best_.find("BM_BuildStretchLut");
+        if (lut != best_.end())
+            std::printf("  %-18s %7.1f us          CPU %7.1f us\n", "BM_BuildStretchLut",
+                        lut->second.real * 1e6, lut->second.cpu * 1e6);
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    struct Times {
+        double real = std::numeric_limits<double>::infinity();
+        double cpu = std::numeric_limits<double>::infinity();
+    };
+    std::map<std::string, Times> best_;
 };
 
 }  // namespace

@@ -2,51 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
-#include <vector>
 
 namespace vesto {
 namespace {
 
-// One source index and the weight it carries into one destination index.
-struct Tap {
-    int source;
-    int target;
-    float weight;  // covered part / scale, so the weights of one target sum to 1
-};
-
-double areaScale(int n, int m) {
-    return static_cast<double>(n) / m;
-}
-
-// The weight of a source pixel covered whole.
-float fullWeight(int n, int m) {
-    return static_cast<float>(1.0 / areaScale(n, m));
-}
-
-// The taps of a reduction from n source to m destination pixels, in source order.
-std::vector<Tap> areaTaps(int n, int m) {
-    const double scale = areaScale(n, m);
-    std::vector<Tap> taps;
-    taps.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(m));
-    for (int d = 0; d < m; ++d) {
-        const double start = d * scale, end = start + scale;
-        const int first = static_cast<int>(std::floor(start));
-        const int last = std::min(n, static_cast<int>(std::ceil(end)));
-        for (int s = first; s < last; ++s) {
-            const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
-            if (covered > 1e-6) taps.push_back({s, d, static_cast<float>(covered / scale)});
-        }
-    }
-    return taps;
-}
-
 // Whole rows summed in 16 bits before they could overflow.
 constexpr int kMaxWholeRows = 65535 / 255;
 
-void addRow(const uchar* src, std::uint16_t* sum, int n) {
+void addWhole(const std::uint8_t* src, std::uint16_t* sum, int n) {
     int i = 0;
 #if CV_SIMD128
     for (; i + 16 <= n; i += 16) {
@@ -61,54 +26,103 @@ void addRow(const uchar* src, std::uint16_t* sum, int n) {
 
 }  // namespace
 
+// The taps of a reduction from n source to m target pixels, in source order
+// (and in target order); wholeWeight is the weight of a pixel covered whole.
+std::vector<AreaReducer::Tap> AreaReducer::taps(int n, int m, float& wholeWeight) {
+    const double scale = static_cast<double>(n) / m;
+    wholeWeight = static_cast<float>(1.0 / scale);
+    std::vector<Tap> taps;
+    taps.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(m));
+    for (int d = 0; d < m; ++d) {
+        const double start = d * scale, end = start + scale;
+        const int first = static_cast<int>(std::floor(start));
+        const int last = std::min(n, static_cast<int>(std::ceil(end)));
+        for (int s = first; s < last; ++s) {
+            const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
+            if (covered > 1e-6) taps.push_back({s, d, static_cast<float>(covered / scale)});
+        }
+    }
+    return taps;
+}
+
+AreaReducer::AreaReducer(cv::Size source, cv::Size target, int type)
+    : target_(target), type_(type), channels_(CV_MAT_CN(type)) {
+    float unused = 0.0f;
+    rowTaps_ = taps(source.height, target.height, wholeRowWeight_);
+    columnTaps_ = taps(source.width, target.width, unused);
+    const auto values =
+        static_cast<std::size_t>(source.width) * static_cast<std::size_t>(channels_);
+    whole_.assign(values, 0);
+    partial_.assign(values, 0.0f);
+    out_.create(target, type);
+}
+
+void AreaReducer::addRow(const std::uint8_t* row) {
+    const int n = static_cast<int>(whole_.size());
+    for (; nextTap_ < rowTaps_.size() && rowTaps_[nextTap_].source == sourceRow_; ++nextTap_) {
+        const Tap& t = rowTaps_[nextTap_];
+        while (targetRow_ < t.target) emitRow();
+        if (t.weight == wholeRowWeight_ && wholeCount_ < kMaxWholeRows) {
+            addWhole(row, whole_.data(), n);
+            ++wholeCount_;
+        } else {
+            // A partly covered row (at most two per target row).
+            const cv::Mat line(1, n, CV_8UC1, const_cast<std::uint8_t*>(row));
+            line.convertTo(scaled_, CV_32F, t.weight);
+            cv::add(partialRow(), scaled_, partialRow());
+        }
+    }
+    ++sourceRow_;
+}
+
+// Finishes the current target row: the vertical sums, then the same over the
+// columns, into the output; then starts the next row.
+void AreaReducer::emitRow() {
+    const int n = static_cast<int>(whole_.size());
+    cv::Mat(1, n, CV_16UC1, whole_.data()).convertTo(scaled_, CV_32F, wholeRowWeight_);
+    cv::add(partialRow(), scaled_, partialRow());
+    // Taps come in target order: each output value is summed in registers.
+    const int cn = channels_;
+    auto* d = out_.ptr<std::uint8_t>(targetRow_);
+    float acc[4] = {};
+    int current = 0;
+    for (const Tap& t : columnTaps_) {
+        if (t.target != current) {
+            for (int c = 0; c < cn; ++c)
+                d[current * cn + c] = cv::saturate_cast<std::uint8_t>(acc[c]);
+            std::fill(acc, acc + 4, 0.0f);
+            current = t.target;
+        }
+        const float* from =
+            partial_.data() + static_cast<std::size_t>(t.source) * static_cast<std::size_t>(cn);
+        for (int c = 0; c < cn; ++c) acc[c] += t.weight * from[c];
+    }
+    for (int c = 0; c < cn; ++c) d[current * cn + c] = cv::saturate_cast<std::uint8_t>(acc[c]);
+    std::fill(whole_.begin(), whole_.end(), std::uint16_t{0});
+    std::fill(partial_.begin(), partial_.end(), 0.0f);
+    wholeCount_ = 0;
+    ++targetRow_;
+}
+
+cv::Mat AreaReducer::partialRow() {
+    return cv::Mat(1, static_cast<int>(partial_.size()), CV_32FC1, partial_.data());
+}
+
+void AreaReducer::finish(cv::Mat& dst) {
+    while (targetRow_ < target_.height) emitRow();
+    dst.create(target_, type_);
+    out_.copyTo(dst);
+}
+
 void resizeArea(const cv::Mat& src, cv::Mat& dst, cv::Size size) {
-    if (src.depth() != CV_8U || size.width >= src.cols || size.height >= src.rows ||
-        size.width <= 0 || size.height <= 0) {
+    if (src.depth() != CV_8U || src.channels() > 4 || size.width >= src.cols ||
+        size.height >= src.rows || size.width <= 0 || size.height <= 0) {
         cv::resize(src, dst, size, 0, 0, cv::INTER_AREA);
         return;
     }
-    const int cn = src.channels();
-    const int rowValues = src.cols * cn;
-    const std::vector<Tap> rows = areaTaps(src.rows, size.height);
-    const std::vector<Tap> cols = areaTaps(src.cols, size.width);
-    dst.create(size, src.type());
-
-    // A source row covered whole carries exactly this weight.
-    const float wholeWeight = fullWeight(src.rows, size.height);
-    std::vector<float> sum(static_cast<std::size_t>(rowValues));
-    std::vector<std::uint16_t> whole(static_cast<std::size_t>(rowValues));
-    std::vector<float> out(static_cast<std::size_t>(size.width * cn));
-    std::size_t r = 0;
-    for (int y = 0; y < size.height; ++y) {
-        // Vertical: the weighted sum of the source rows this row covers. The
-        // rows covered whole are added as integers and weighted once; the
-        // partly covered ones (at most two) one by one.
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        std::fill(whole.begin(), whole.end(), std::uint16_t{0});
-        int wholeCount = 0;
-        for (; r < rows.size() && rows[r].target == y; ++r) {
-            const Tap& t = rows[r];
-            const uchar* line = src.ptr<uchar>(t.source);
-            if (t.weight == wholeWeight && wholeCount < kMaxWholeRows) {
-                addRow(line, whole.data(), rowValues);
-                ++wholeCount;
-            } else {
-                for (int i = 0; i < rowValues; ++i)
-                    sum[static_cast<std::size_t>(i)] += t.weight * line[i];
-            }
-        }
-        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += wholeWeight * whole[i];
-        // Horizontal: the same over the columns of that sum.
-        std::fill(out.begin(), out.end(), 0.0f);
-        const auto channels = static_cast<std::size_t>(cn);
-        for (const Tap& t : cols) {
-            const std::size_t to = static_cast<std::size_t>(t.target) * channels;
-            const std::size_t from = static_cast<std::size_t>(t.source) * channels;
-            for (std::size_t c = 0; c < channels; ++c) out[to + c] += t.weight * sum[from + c];
-        }
-        uchar* d = dst.ptr<uchar>(y);
-        for (std::size_t i = 0; i < out.size(); ++i) d[i] = cv::saturate_cast<uchar>(out[i]);
-    }
+    AreaReducer reducer(src.size(), size, src.type());
+    for (int y = 0; y < src.rows; ++y) reducer.addRow(src.ptr<std::uint8_t>(y));
+    reducer.finish(dst);
 }
 
 }  // namespace vesto

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "display/area_resize.h"
 #include "display/overlay_text.h"
 #include "display/stretch.h"
 #include "test_frame.h"
@@ -165,6 +166,23 @@ TEST(CaptureRender, ThumbnailIsAreaInterpolatedAndShowsTheMarks) {
     EXPECT_GT(edge[1], 60);
     EXPECT_LT(edge[2], 60);
     EXPECT_EQ(px(boxedThumb, 150, 120), cv::Vec3b::all(60));
+}
+
+TEST(CaptureRender, PlainThumbnailTakenOnTheWayEqualsReducingThePicture) {
+    // The grey picture without marks is reduced band by band while it is
+    // rendered; the result must be the reduction of the finished picture.
+    cv::RNG rng(7);
+    for (cv::Size size : {cv::Size(1001, 757), cv::Size(300, 129), cv::Size(4144, 300)}) {
+        TestFrame frame(size.width, size.height);
+        for (auto& s : frame.samples) s = static_cast<std::uint16_t>(rng.uniform(0, 65536));
+        cv::Mat picture, thumb, expected;
+        renderCaptureFrame(frame.data(), size.width, size.height, tableFor(40000, 2000), {},
+                           picture, thumb);
+        resizeArea(picture, expected, {196, 128});
+        ASSERT_EQ(thumb.size(), cv::Size(196, 128));
+        cv::Mat differs = thumb != expected;
+        EXPECT_EQ(cv::countNonZero(differs.reshape(1)), 0) << size;
+    }
 }
 
 TEST(CaptureRender, ThumbnailOfAnyFrameSizeIs196By128) {
