@@ -20,6 +20,7 @@ int runScan(int argc, char** argv);
 int runDebug(int argc, char** argv);          // debug <what>: sub-commands
 int runDebugRegblock(int argc, char** argv);  // debug regblock
 int runDebugLut(int argc, char** argv);       // debug lut
+int runDebugDecode(int argc, char** argv);    // debug decode
 int runStats(int argc, char** argv);
 int runRender(int argc, char** argv);
 
