@@ -151,29 +151,24 @@ std::vector<std::uint16_t> channelWork(const ChannelLayout& l, std::span<const s
         return work;
     }
     const std::size_t pw = static_cast<std::size_t>(picture.width);
-    auto at = [&](std::size_t row, std::size_t col) { return pic[row * pw + col]; };
-    auto place = [&](int part, int r, int c, std::uint16_t v) {
-        const int row = partFlipped(l.stage, part) ? l.partHeight - 1 - r : r;
-        work[static_cast<std::size_t>(l.parts[part].row + row) * L +
-             static_cast<std::size_t>(l.parts[part].col + c)] = v;
-    };
+    const std::size_t h = static_cast<std::size_t>(l.partWidth);
+    const bool quadrants = l.stage == ChannelStage::QuadrantInterleave;
     for (int part = 0; part < partCount(l.stage); ++part) {
+        // Quadrants: Qa takes (odd row, even column) of the picture, Qb (even,
+        // even), Qc (even, odd), Qd (odd, odd). Half adds: the left part takes
+        // the even columns, the right part the odd ones; with the pairing
+        // this adds runs of four.
+        const std::size_t oddRow = quadrants && (part == 0 || part == 3);
+        const std::size_t oddCol = quadrants ? part >= 2 : part == 1;
         for (int r = 0; r < l.partHeight; ++r) {
-            for (int c = 0; c < l.partWidth; ++c) {
-                const std::size_t rr = static_cast<std::size_t>(r),
-                                  cc = static_cast<std::size_t>(c);
-                std::uint16_t v = 0;
-                if (l.stage == ChannelStage::QuadrantInterleave) {
-                    // Qa (odd row, even column), Qb (even, even), Qc (even, odd), Qd (odd, odd).
-                    const std::size_t oddRow = part == 0 || part == 3, oddCol = part >= 2;
-                    v = at(2 * rr + oddRow, 2 * cc + oddCol);
-                } else {
-                    // Half adds: the left part takes even columns, the right part odd
-                    // ones; with the pairing this adds runs of four.
-                    v = at(rr, 2 * cc + static_cast<std::size_t>(part));
-                }
-                place(part, r, c, v);
-            }
+            const int row = partFlipped(l.stage, part) ? l.partHeight - 1 - r : r;
+            std::uint16_t* dst = work.data() +
+                                 static_cast<std::size_t>(l.parts[part].row + row) * L +
+                                 static_cast<std::size_t>(l.parts[part].col);
+            const std::size_t srcRow =
+                quadrants ? 2 * static_cast<std::size_t>(r) + oddRow : static_cast<std::size_t>(r);
+            const std::uint16_t* src = pic.data() + srcRow * pw + oddCol;
+            for (std::size_t c = 0; c < h; ++c) dst[c] = src[2 * c];
         }
     }
     return work;
@@ -187,20 +182,21 @@ void encodeChannels(const ChannelLayout& l, std::span<const std::uint16_t> pictu
         const std::uint16_t* even = work.data() + 2 * i * L;
         const std::uint16_t* odd = even + L;
         std::uint8_t* out = raw + 2 * (lead + 2 * i * L);
-        for (std::size_t j = 0; j < L; ++j) {
-            std::uint16_t a = 0, b = 0;
-            if (l.variant == PairVariant::NVX59) {
-                a = even[j];
-                b = odd[j];
-            } else {
-                // The decoder drops the first A of a row and takes the last B
-                // from the first sample of the odd row.
-                a = j == 0 ? fillerSample(2 * i * L, level) : odd[j];
-                b = j + 1 < L ? even[j + 1] : odd[0];
+        if (l.variant == PairVariant::NVX59) {
+            for (std::size_t j = 0; j < L; ++j) {
+                putBig(out, 2 * j, even[j]);
+                putBig(out, 2 * j + 1, odd[j]);
             }
-            putBig(out, 2 * j, a);
-            putBig(out, 2 * j + 1, b);
+            continue;
         }
+        // NVX53: the decoder drops the first A of a row and takes the last B
+        // from the first sample of the odd row.
+        for (std::size_t j = 0; j + 1 < L; ++j) {
+            putBig(out, 2 * j, j == 0 ? fillerSample(2 * i * L, level) : odd[j]);
+            putBig(out, 2 * j + 1, even[j + 1]);
+        }
+        putBig(out, 2 * L - 2, L == 1 ? fillerSample(2 * i * L, level) : odd[L - 1]);
+        putBig(out, 2 * L - 1, odd[0]);
     }
 }
 

@@ -26,10 +26,12 @@
 // Sums are clipped to 65535.
 //
 // A few frame samples cannot be carried by the channel read-outs: the first
-// sample of every even work row of the NVX53 is always 0 (frame column 0 of
-// its decoders), the NVX53 4x4 frame's top row gets only its right half's
-// samples, and in the 1x1 quadrant interleave Qc's last column is Qd's first
-// (frame columns 0 and W - 1). The encoder carries the rest exactly.
+// sample of every even work row of the NVX53 is always 0 (it reaches frame
+// column 0 of its decoders), the NVX53 4x4 frame's top row gets only its
+// right half's samples, and in the 1x1 quadrant interleave Qc's last column
+// is Qd's first, so frame column W - 1 of the even rows repeats samples of
+// column 0 of odd rows (the encoder gives Qd precedence). The encoder
+// carries everything else exactly.
 //
 // Lead samples and the parts of a read-out no frame sample comes from carry
 // a bias-like filler: `level` plus a small ripple by position.
