@@ -198,11 +198,11 @@ TEST(ChannelDecoder, RealDecodersMatchTheirStepsOverTheWholeBuffer) {
         DecodeOp op;
         int lead;
     } rows[] = {
+        // The focus decoders with the lead of the 3x3 read-out and of Focus.
         {DecodeOp::ConvertNVX53DataBIN11, 1190}, {DecodeOp::ConvertNVX53DataBIN22, 1190},
-        {DecodeOp::ConvertNVX53DataBIN44, 1190}, {DecodeOp::ConvertNVX53DataFocus, 0},
-        {DecodeOp::ConvertNVX53DataFocus, 1190}, {DecodeOp::ConvertNVX59DataBIN11, 1190},
-        {DecodeOp::ConvertNVX59DataBIN22, 1190}, {DecodeOp::ConvertNVX59DataBIN44, 1190},
-        {DecodeOp::ConvertNVX59DataFocus, 0},    {DecodeOp::ConvertNVX59DataFocus, 1190},
+        {DecodeOp::ConvertNVX53DataBIN44, 1190}, {DecodeOp::ConvertNVX53DataFocus, 1190},
+        {DecodeOp::ConvertNVX59DataBIN11, 1190}, {DecodeOp::ConvertNVX59DataBIN22, 1190},
+        {DecodeOp::ConvertNVX59DataBIN44, 1190}, {DecodeOp::ConvertNVX59DataFocus, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.op));

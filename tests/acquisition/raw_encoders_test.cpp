@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -145,40 +147,55 @@ TEST(RawEncoders, RefuseWhatTheLayoutCannotCarry) {
     EXPECT_EQ(raw, Bytes(64));
 }
 
-// What the decoder must give back from a picture, sample (r, c) of the frame.
-std::uint16_t modelSample(DecodeOp op, const std::vector<std::uint16_t>& p, std::size_t pw,
-                          std::size_t r, std::size_t c) {
-    auto at = [&](std::size_t row, std::size_t col) { return std::uint32_t{p[row * pw + col]}; };
+// What the decoder must give back from a picture: row r of the frame.
+void modelRow(DecodeOp op, const std::vector<std::uint16_t>& p, std::size_t pw, std::size_t r,
+              std::size_t width, std::vector<std::uint16_t>& out) {
     auto clip = [](std::uint32_t v) { return static_cast<std::uint16_t>(std::min(v, 65535u)); };
-    switch (op) {
-        case DecodeOp::SwapAndHalveWidth:
-            return static_cast<std::uint16_t>((at(r, 2 * c) + at(r, 2 * c + 1)) >> 1);
-        case DecodeOp::ConvertNVX42DataBIN22:
-            return clip(at(2 * r, c) + at(2 * r + 1, c));
-        case DecodeOp::ConvertNVX42DataBIN44:
-            return clip(at(2 * r, 2 * c) + at(2 * r, 2 * c + 1) + at(2 * r + 1, 2 * c) +
-                        at(2 * r + 1, 2 * c + 1));
-        case DecodeOp::ConvertNVX42LDataBIN44:
-        case DecodeOp::ConvertNVX53DataBIN22:
-        case DecodeOp::ConvertNVX59DataBIN22:
-            return clip(at(r, 2 * c) + at(r, 2 * c + 1));
-        case DecodeOp::ConvertNVX53DataBIN44:
-        case DecodeOp::ConvertNVX59DataBIN44:
-            return clip(at(r, 4 * c) + at(r, 4 * c + 1) + at(r, 4 * c + 2) + at(r, 4 * c + 3));
-        default:
-            return static_cast<std::uint16_t>(at(r, c));
+    const std::uint16_t* row = p.data() + r * pw;
+    const std::uint16_t* pairRow = p.data() + 2 * r * pw;  // two picture rows per frame row
+    for (std::size_t c = 0; c < width; ++c) {
+        switch (op) {
+            case DecodeOp::SwapAndHalveWidth:
+                out[c] = static_cast<std::uint16_t>((row[2 * c] + row[2 * c + 1]) >> 1);
+                break;
+            case DecodeOp::ConvertNVX42DataBIN22:
+                out[c] = clip(std::uint32_t{pairRow[c]} + pairRow[pw + c]);
+                break;
+            case DecodeOp::ConvertNVX42DataBIN44:
+                out[c] = clip(std::uint32_t{pairRow[2 * c]} + pairRow[2 * c + 1] +
+                              pairRow[pw + 2 * c] + pairRow[pw + 2 * c + 1]);
+                break;
+            case DecodeOp::ConvertNVX42LDataBIN44:
+            case DecodeOp::ConvertNVX53DataBIN22:
+            case DecodeOp::ConvertNVX59DataBIN22:
+                out[c] = clip(std::uint32_t{row[2 * c]} + row[2 * c + 1]);
+                break;
+            case DecodeOp::ConvertNVX53DataBIN44:
+            case DecodeOp::ConvertNVX59DataBIN44:
+                out[c] = clip(std::uint32_t{row[4 * c]} + row[4 * c + 1] + row[4 * c + 2] +
+                              row[4 * c + 3]);
+                break;
+            default:
+                out[c] = row[c];
+                break;
+        }
     }
 }
 
-// Frame samples the channel read-outs cannot carry (see raw_encoders.h).
-bool uncarried(DecodeOp op, std::size_t r, std::size_t c, std::size_t width) {
-    const bool nvx53 =
-        op == DecodeOp::ConvertNVX53DataBIN11 || op == DecodeOp::ConvertNVX53DataBIN22 ||
-        op == DecodeOp::ConvertNVX53DataBIN44 || op == DecodeOp::ConvertNVX53DataFocus;
-    const bool bin11 =
-        op == DecodeOp::ConvertNVX53DataBIN11 || op == DecodeOp::ConvertNVX59DataBIN11;
-    return (nvx53 && c == 0) || (bin11 && c == width - 1) ||
-           (op == DecodeOp::ConvertNVX53DataBIN44 && r == 0);
+// Frame samples the channel read-outs cannot carry (see raw_encoders.h):
+// the first and last column, and the NVX53 4x4 frame's top row.
+struct Uncarried {
+    bool firstColumn = false, lastColumn = false, firstRow = false;
+};
+
+Uncarried uncarried(DecodeOp op) {
+    Uncarried u;
+    u.firstColumn = op == DecodeOp::ConvertNVX53DataBIN11 ||
+                    op == DecodeOp::ConvertNVX53DataBIN22 ||
+                    op == DecodeOp::ConvertNVX53DataBIN44 || op == DecodeOp::ConvertNVX53DataFocus;
+    u.lastColumn = op == DecodeOp::ConvertNVX53DataBIN11 || op == DecodeOp::ConvertNVX59DataBIN11;
+    u.firstRow = op == DecodeOp::ConvertNVX53DataBIN44;
+    return u;
 }
 
 struct TableRow {
@@ -236,12 +253,20 @@ TEST(RawEncoders, EveryTableRowRoundTripsThroughItsDecoder) {
         ASSERT_EQ(decoded.status, DecodeStatus::Ok);
         EXPECT_EQ(decoded.frame.width, row.width);
         ASSERT_LE(row.height, decoded.frame.height);
+        // The decoder's whole span fits the mode's raw buffer.
+        EXPECT_LE(decoded.requiredBytes,
+                  std::string_view(row.table) == "Capture" ? 35'000'000u : 8'000'000u);
 
         // A picture of sky-like values; some sums reach the clip.
         const std::size_t pw = static_cast<std::size_t>(plan.picture.width);
         std::vector<std::uint16_t> picture(pw * static_cast<std::size_t>(plan.picture.height));
         test::SplitMix rng{seed++};
-        for (auto& s : picture) s = static_cast<std::uint16_t>(rng.next() % 20011);
+        for (std::size_t i = 0; i < picture.size(); i += 4) {
+            const std::uint64_t v = rng.next();
+            for (std::size_t k = i; k < std::min(i + 4, picture.size()); ++k)
+                picture[k] =
+                    static_cast<std::uint16_t>((((v >> (16 * (k - i))) & 0xFFFF) * 20011) >> 16);
+        }
 
         Bytes buffer(std::max(plan.rawBytes, decoded.requiredBytes));
         ASSERT_EQ(sim::encodeRawFrame(row.op, record, picture, buffer, 400).status,
@@ -256,13 +281,18 @@ TEST(RawEncoders, EveryTableRowRoundTripsThroughItsDecoder) {
             std::min<std::size_t>(static_cast<std::size_t>(row.height),
                                   strip ? static_cast<std::size_t>(plan.picture.height) : SIZE_MAX);
         const std::size_t width = static_cast<std::size_t>(row.width);
+        const Uncarried skip = uncarried(row.op);
+        std::vector<std::uint16_t> expected(width);
         std::size_t wrong = 0;
-        for (std::size_t r = 0; r < shown; ++r)
-            for (std::size_t c = 0; c < width; ++c)
-                if (!uncarried(row.op, r, c, width) &&
-                    test::readLe(buffer, r * width + c) != modelSample(row.op, picture, pw, r, c))
-                    ++wrong;
-        EXPECT_EQ(wrong, 0u);
+        for (std::size_t r = skip.firstRow ? 1 : 0; r < shown; ++r) {
+            modelRow(row.op, picture, pw, r, width, expected);
+            const std::size_t from = skip.firstColumn ? 1 : 0;
+            const std::size_t to = skip.lastColumn ? width - 1 : width;
+            // The frame is little-endian, as this host's samples are.
+            wrong += std::memcmp(buffer.data() + 2 * (r * width + from), expected.data() + from,
+                                 2 * (to - from)) != 0;
+        }
+        EXPECT_EQ(wrong, 0u) << "rows differing from the model";
     }
 }
 
