@@ -10,9 +10,9 @@
 
 #include "app/app_state.h"
 #include "app/form_about.h"
-#include "app/numbered_status_bar.h"
 #include "app/windows.h"
 #include "driver/camera_driver.h"
+#include "widgets/numbered_status_bar.h"
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Form1");

@@ -11,12 +11,12 @@
 #include "app/app_state.h"
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
-#include "app/image_view.h"
 #include "app/main_settings.h"
-#include "app/numbered_status_bar.h"
 #include "app/visual_style.h"
 #include "app/windows.h"
 #include "automation/form7.h"
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
 
 using vesto::App;
 

@@ -8,8 +8,8 @@
 
 #include "app/app_state.h"
 #include "app/form1.h"
-#include "app/image_view.h"
-#include "app/numbered_status_bar.h"
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
 
 using vesto::App;
 

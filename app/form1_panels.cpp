@@ -8,8 +8,8 @@
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
 #include "app/form1_build.h"
-#include "app/image_view.h"
 #include "app/panel_bar.h"
+#include "widgets/image_view.h"
 
 using vesto::CollapsiblePanel;
 using vesto::ImageView;

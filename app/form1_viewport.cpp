@@ -6,9 +6,9 @@
 
 #include "app/form1.h"
 #include "app/form1_build.h"
-#include "app/image_view.h"
 #include "app/panel_bar.h"
 #include "app/range_slider.h"
+#include "widgets/image_view.h"
 
 using vesto::ImageView;
 using vesto::build::captioned;

@@ -17,7 +17,7 @@
 #include <Qt>
 #include <array>
 
-#include "automation/panel_status_bar.h"
+#include "widgets/numbered_status_bar.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ TFormPlaner::TFormPlaner(QWidget* parent)
     ButtonSTART = makeButton(this, "ButtonSTART", "Start", {8, 530, 164, 30});
     ButtonSTOP = makeButton(this, "ButtonSTOP", "Force STOP", {180, 530, 164, 30});
 
-    StatusBar1 = new vesto::PanelStatusBar({60, 100, 50}, this);
+    StatusBar1 = new vesto::NumberedStatusBar({60, 100, 50}, this, QStringLiteral("Panel"));
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setGeometry(0, kClientHeight - 20, kClientWidth, 20);
 

@@ -15,7 +15,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 namespace vesto {
-class PanelStatusBar;
+class NumberedStatusBar;
 }
 
 class TFormPlaner : public QWidget {
@@ -59,7 +59,7 @@ public:
     QCheckBox* CheckBoxLoop;
     QSpinBox* SpinLoop;
     QFrame* Shape1;  // colour marker beside the grid, shown with loop capture
-    vesto::PanelStatusBar* StatusBar1;
+    vesto::NumberedStatusBar* StatusBar1;
     QMenu* PopupMenu1;  // quick exposure values for the ExpTime column
     QFileDialog* FolderDialog;
     QFileDialog* OpenDialog1;

@@ -1,12 +1,12 @@
 #include "automation/temp_form.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QSlider>
 #include <Qt>
 
-#include "automation/panel_status_bar.h"
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
 
 namespace {
 constexpr int kClientWidth = 400;
@@ -22,12 +22,10 @@ TTempForm::TTempForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Temperature Control"));
     setFixedSize(kClientWidth, kClientHeight);
 
-    Image1 = new QLabel(this);
+    Image1 = new vesto::ImageView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(40, 8, kPlotWidth, kPlotHeight);
-    QPixmap plot(kPlotWidth, kPlotHeight);
-    plot.fill(Qt::black);  // the grid and the curve are drawn by the cooler ticks
-    Image1->setPixmap(plot);
+    Image1->resetCanvas(Qt::black);  // the grid and the curve are drawn by the cooler ticks
 
     TrackBarPWM = new QSlider(Qt::Vertical, this);
     TrackBarPWM->setObjectName(QStringLiteral("TrackBarPWM"));
@@ -68,7 +66,7 @@ TTempForm::TTempForm(QWidget* parent)
     RadioButtonAUTO->setObjectName(QStringLiteral("RadioButtonAUTO"));
     RadioButtonAUTO->setGeometry(256, 204, 110, 20);
 
-    StatusBar1 = new vesto::PanelStatusBar({50, 50, 50, 50}, this);
+    StatusBar1 = new vesto::NumberedStatusBar({50, 50, 50, 50}, this, QStringLiteral("Panel"));
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setGeometry(0, kClientHeight - 20, kClientWidth, 20);
 

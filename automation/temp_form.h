@@ -8,8 +8,9 @@ class QLabel;
 class QRadioButton;
 class QSlider;
 namespace vesto {
-class PanelStatusBar;
-}
+class ImageView;
+class NumberedStatusBar;
+}  // namespace vesto
 
 class TTempForm : public QWidget {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     static constexpr int kPlotWidth = 320;
     static constexpr int kPlotHeight = 180;
 
-    QLabel* Image1;  // the temperature plot, a 320 x 180 picture
+    vesto::ImageView* Image1;  // the temperature plot, a 320 x 180 canvas
     QSlider* TrackBarPWM;
     QSlider* TrackBarTEMP;
     QLabel* LabelPWM;
@@ -28,7 +29,7 @@ public:
     QRadioButton* RadioButtonManel;
     QRadioButton* RadioButtonAUTO;
     // Panel 0 temperature, 1 millivolts, 2 empty, 3 drive.
-    vesto::PanelStatusBar* StatusBar1;
+    vesto::NumberedStatusBar* StatusBar1;
 
 public slots:
     // The drive in percent of 255.

@@ -1,18 +1,20 @@
-#include "app/numbered_status_bar.h"
+#include "widgets/numbered_status_bar.h"
 
+#include <QFrame>
 #include <QLabel>
 
 namespace vesto {
 
-NumberedStatusBar::NumberedStatusBar(const std::vector<int>& widths, QWidget* parent)
+NumberedStatusBar::NumberedStatusBar(const std::vector<int>& widths, QWidget* parent,
+                                     const QString& panelPrefix)
     : QStatusBar(parent) {
+    // The panels keep their widths; there is nothing to resize by hand.
     setSizeGripEnabled(false);
     for (std::size_t i = 0; i < widths.size(); ++i) {
         auto* label = new QLabel(this);
-        label->setObjectName(QString("StatusPanel%1").arg(i));
+        label->setObjectName(panelPrefix + QString::number(i));
         label->setFixedWidth(widths[i]);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         addWidget(label);
         panels_.push_back(label);
     }

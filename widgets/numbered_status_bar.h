@@ -1,8 +1,9 @@
 #pragma once
-// The main window's status bar: panels of fixed width addressed by number
-// (panel 0 the pointer read-out, panel 1 the exposure status, panel 6 the
-// file warnings).
+// A status bar of numbered panels of fixed width, left to right, addressed
+// by number as the windows' status texts are (the main window's panel 1 is
+// the exposure status, the planner's panel 0 the plan status).
 #include <QStatusBar>
+#include <QString>
 #include <vector>
 
 class QLabel;
@@ -12,13 +13,15 @@ namespace vesto {
 class NumberedStatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    NumberedStatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
+    // One panel per width; each is a label named panelPrefix + its number.
+    explicit NumberedStatusBar(const std::vector<int>& widths, QWidget* parent = nullptr,
+                               const QString& panelPrefix = QStringLiteral("StatusPanel"));
 
     int panelCount() const { return static_cast<int>(panels_.size()); }
     // A number out of range reads as empty and writes nothing.
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
-    // The label of a panel, named "StatusPanel<index>"; nullptr when out of range.
+    // nullptr when out of range.
     QLabel* panel(int index) const;
 
 private:

@@ -1,6 +1,5 @@
 // The main window's own widgets: the collapsible panel, the left panel bar,
-// the two-thumb level slider, the numbered status bar, the picture control
-// and the visual style.
+// the two-thumb level slider and the visual style.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -10,11 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <opencv2/core.hpp>
 
 #include "app/collapsible_panel.h"
-#include "app/image_view.h"
-#include "app/numbered_status_bar.h"
 #include "app/panel_bar.h"
 #include "app/range_slider.h"
 #include "app/visual_style.h"
@@ -186,63 +182,6 @@ private slots:
         QTest::mouseMove(&s, QPoint(0, y));
         QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(0, y));
         QCOMPARE(s.leftPosition(), 0);
-    }
-
-    // --- Status bar ----------------------------------------------------------
-    void statusBarPanels() {
-        vesto::NumberedStatusBar bar({120, 120, 100, 50, 50, 50, 50});
-        bar.resize(1028, 22);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        QCOMPARE(bar.panelCount(), 7);
-        const int widths[] = {120, 120, 100, 50, 50, 50, 50};
-        int lastRight = -1;
-        for (int i = 0; i < 7; ++i) {
-            QCOMPARE(bar.panel(i)->width(), widths[i]);
-            QVERIFY(bar.panel(i)->x() > lastRight);  // left to right in number order
-            lastRight = bar.panel(i)->geometry().right();
-        }
-        bar.setPanelText(1, "Exposuring...");
-        bar.setPanelText(6, "disk full");
-        QCOMPARE(bar.panelText(1), QString("Exposuring..."));
-        QCOMPARE(bar.panel(1)->text(), QString("Exposuring..."));
-        QCOMPARE(bar.panelText(6), QString("disk full"));
-        QCOMPARE(bar.panelText(0), QString());
-        // Out of range: nothing happens.
-        bar.setPanelText(7, "x");
-        bar.setPanelText(-1, "x");
-        QCOMPARE(bar.panelText(7), QString());
-        QVERIFY(bar.panel(7) == nullptr);
-    }
-
-    // --- Picture control -----------------------------------------------------
-    void imageViewShowsBgrPictures() {
-        vesto::ImageView view;
-        cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));  // blue 10, green 20, red 30
-        bgr.at<cv::Vec3b>(1, 2) = cv::Vec3b(255, 0, 0);
-        view.setPicture(bgr);
-        QCOMPARE(view.picture().size(), QSize(3, 2));
-        QCOMPARE(view.picture().pixel(0, 0), qRgb(30, 20, 10));
-        QCOMPARE(view.picture().pixel(2, 1), qRgb(0, 0, 255));
-        cv::Mat grey(1, 2, CV_8UC1, cv::Scalar(77));
-        view.setPicture(grey);
-        QCOMPARE(view.picture().pixel(1, 0), qRgb(77, 77, 77));
-        view.setPicture(cv::Mat(2, 2, CV_16UC1, cv::Scalar(5)));  // not a picture
-        QVERIFY(view.picture().isNull());
-    }
-
-    void imageViewPenDrawsFromItsPosition() {
-        vesto::ImageView view;
-        view.resize(10, 6);
-        view.resetCanvas(Qt::black);
-        view.setPen(QPen(QColor(255, 0, 0), 1));
-        view.moveTo({0, 2});
-        view.lineTo({9, 2});
-        QCOMPARE(view.penPosition(), QPoint(9, 2));
-        QCOMPARE(view.canvas().pixel(5, 2), qRgb(255, 0, 0));
-        QCOMPARE(view.canvas().pixel(5, 3), qRgb(0, 0, 0));
-        view.lineTo({9, 5});
-        QCOMPARE(view.canvas().pixel(9, 4), qRgb(255, 0, 0));
     }
 
     // --- Visual style --------------------------------------------------------

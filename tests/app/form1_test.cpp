@@ -28,15 +28,15 @@
 #include "app/close_on_signal.h"
 #include "app/collapsible_panel.h"
 #include "app/discovery_table.h"
-#include "app/image_view.h"
 #include "app/main_settings.h"
 #include "app/model_table.h"
-#include "app/numbered_status_bar.h"
 #include "app/panel_bar.h"
 #include "app/range_slider.h"
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "sim/simulator.h"
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
 
 using vesto::App;
 

@@ -22,8 +22,9 @@
 #include "automation/color_wheel_run.h"
 #include "automation/form7.h"
 #include "automation/form_planer.h"
-#include "automation/panel_status_bar.h"
 #include "automation/temp_form.h"
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Control {
 };
 
 constexpr Control kControls[] = {
-    {"TempForm", "Image1", "QLabel"},
+    {"TempForm", "Image1", "vesto::ImageView"},
     {"TempForm", "TrackBarPWM", "QSlider"},
     {"TempForm", "TrackBarTEMP", "QSlider"},
     {"TempForm", "LabelPWM", "QLabel"},
@@ -42,7 +43,7 @@ constexpr Control kControls[] = {
     {"TempForm", "RadioButtonTECOFF", "QRadioButton"},
     {"TempForm", "RadioButtonManel", "QRadioButton"},
     {"TempForm", "RadioButtonAUTO", "QRadioButton"},
-    {"TempForm", "StatusBar1", "QStatusBar"},
+    {"TempForm", "StatusBar1", "vesto::NumberedStatusBar"},
     {"ColorWheelRun", "Label1", "QLabel"},
     {"ColorWheelRun", "ProgressBar1", "QProgressBar"},
     {"FormPlaner", "Grid1", "QTableWidget"},
@@ -74,7 +75,7 @@ constexpr Control kControls[] = {
     {"FormPlaner", "CheckBoxLoop", "QCheckBox"},
     {"FormPlaner", "SpinLoop", "QSpinBox"},
     {"FormPlaner", "Shape1", "QFrame"},
-    {"FormPlaner", "StatusBar1", "QStatusBar"},
+    {"FormPlaner", "StatusBar1", "vesto::NumberedStatusBar"},
     {"FormPlaner", "PopupMenu1", "QMenu"},
     {"FormPlaner", "FolderDialog", "QFileDialog"},
     {"FormPlaner", "OpenDialog1", "QFileDialog"},
@@ -219,10 +220,12 @@ private slots:
         QVERIFY(!temp_->RadioButtonAUTO->isChecked());
         QCOMPARE(temp_->Image1->size(), QSize(320, 180));
         QCOMPARE(temp_->Image1->pixmap().size(), QSize(320, 180));
+        QCOMPARE(temp_->Image1->canvas().pixel(160, 90), qRgb(0, 0, 0));  // an empty plot
         QCOMPARE(temp_->StatusBar1->panelCount(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(temp_->StatusBar1->panel(i)->width(), 50);
             QCOMPARE(temp_->StatusBar1->panelText(i), QString());
+            QCOMPARE(temp_->StatusBar1->panel(i)->objectName(), QStringLiteral("Panel%1").arg(i));
         }
     }
 
@@ -256,17 +259,6 @@ private slots:
         QVERIFY(!temp_->RadioButtonAUTO->isChecked());
         temp_->RadioButtonManel->click();
         QVERIFY(!temp_->RadioButtonTECOFF->isChecked());
-    }
-
-    void panelStatusBarOutOfRange() {
-        vesto::PanelStatusBar bar({10, 20});
-        bar.setPanelText(1, QStringLiteral("x"));
-        bar.setPanelText(2, QStringLiteral("lost"));
-        bar.setPanelText(-1, QStringLiteral("lost"));
-        QCOMPARE(bar.panelText(1), QStringLiteral("x"));
-        QCOMPARE(bar.panelText(2), QString());
-        QCOMPARE(bar.panel(-1), nullptr);
-        QCOMPARE(bar.panel(0)->objectName(), QStringLiteral("Panel0"));
     }
 
     void colorWheelRunStartState() {
@@ -331,7 +323,10 @@ private slots:
 
         QCOMPARE(planer_->StatusBar1->panelCount(), 3);
         const int widths[] = {60, 100, 50};
-        for (int i = 0; i < 3; ++i) QCOMPARE(planer_->StatusBar1->panel(i)->width(), widths[i]);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(planer_->StatusBar1->panel(i)->width(), widths[i]);
+            QCOMPARE(planer_->StatusBar1->panel(i)->objectName(), QStringLiteral("Panel%1").arg(i));
+        }
         planer_->setPlanStatus(QStringLiteral("Begin"));
         QCOMPARE(planer_->StatusBar1->panelText(0), QStringLiteral("Begin"));
         QCOMPARE(planer_->PlanStatus(), QStringLiteral("Begin"));

@@ -1,0 +1,91 @@
+// The widgets the main window and the automation windows share: the
+// numbered status bar and the picture control with its canvas.
+#include <QLabel>
+#include <QtTest>
+#include <opencv2/core.hpp>
+
+#include "widgets/image_view.h"
+#include "widgets/numbered_status_bar.h"
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- Status bar ----------------------------------------------------------
+    void statusBarPanels() {
+        vesto::NumberedStatusBar bar({120, 120, 100, 50, 50, 50, 50});
+        bar.resize(1028, 22);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.panelCount(), 7);
+        const int widths[] = {120, 120, 100, 50, 50, 50, 50};
+        int lastRight = -1;
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(bar.panel(i)->width(), widths[i]);
+            QVERIFY(bar.panel(i)->x() > lastRight);  // left to right in number order
+            lastRight = bar.panel(i)->geometry().right();
+        }
+        bar.setPanelText(1, "Exposuring...");
+        bar.setPanelText(6, "disk full");
+        QCOMPARE(bar.panelText(1), QString("Exposuring..."));
+        QCOMPARE(bar.panel(1)->text(), QString("Exposuring..."));
+        QCOMPARE(bar.panelText(6), QString("disk full"));
+        QCOMPARE(bar.panelText(0), QString());
+        // Out of range: nothing happens.
+        bar.setPanelText(7, "x");
+        bar.setPanelText(-1, "x");
+        QCOMPARE(bar.panelText(7), QString());
+        QVERIFY(bar.panel(7) == nullptr);
+    }
+
+    // The windows name their panels; the main window's default and the
+    // automation windows' "Panel" both stand.
+    void statusBarPanelNames() {
+        vesto::NumberedStatusBar main({10, 20});
+        QCOMPARE(main.panel(0)->objectName(), QStringLiteral("StatusPanel0"));
+        QCOMPARE(main.panel(1)->objectName(), QStringLiteral("StatusPanel1"));
+        vesto::NumberedStatusBar planner({10, 20}, nullptr, QStringLiteral("Panel"));
+        QCOMPARE(planner.panel(0)->objectName(), QStringLiteral("Panel0"));
+        QCOMPARE(planner.findChildren<QLabel*>(QStringLiteral("Panel1")).size(), 1);
+        planner.setPanelText(1, QStringLiteral("x"));
+        planner.setPanelText(2, QStringLiteral("lost"));
+        planner.setPanelText(-1, QStringLiteral("lost"));
+        QCOMPARE(planner.panelText(1), QStringLiteral("x"));
+        QCOMPARE(planner.panelText(2), QString());
+        QCOMPARE(planner.panel(-1), nullptr);
+        QVERIFY(!planner.isSizeGripEnabled());
+    }
+
+    // --- Picture control -----------------------------------------------------
+    void imageViewShowsBgrPictures() {
+        vesto::ImageView view;
+        cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));  // blue 10, green 20, red 30
+        bgr.at<cv::Vec3b>(1, 2) = cv::Vec3b(255, 0, 0);
+        view.setPicture(bgr);
+        QCOMPARE(view.picture().size(), QSize(3, 2));
+        QCOMPARE(view.picture().pixel(0, 0), qRgb(30, 20, 10));
+        QCOMPARE(view.picture().pixel(2, 1), qRgb(0, 0, 255));
+        cv::Mat grey(1, 2, CV_8UC1, cv::Scalar(77));
+        view.setPicture(grey);
+        QCOMPARE(view.picture().pixel(1, 0), qRgb(77, 77, 77));
+        view.setPicture(cv::Mat(2, 2, CV_16UC1, cv::Scalar(5)));  // not a picture
+        QVERIFY(view.picture().isNull());
+    }
+
+    void imageViewPenDrawsFromItsPosition() {
+        vesto::ImageView view;
+        view.resize(10, 6);
+        view.resetCanvas(Qt::black);
+        view.setPen(QPen(QColor(255, 0, 0), 1));
+        view.moveTo({0, 2});
+        view.lineTo({9, 2});
+        QCOMPARE(view.penPosition(), QPoint(9, 2));
+        QCOMPARE(view.canvas().pixel(5, 2), qRgb(255, 0, 0));
+        QCOMPARE(view.canvas().pixel(5, 3), qRgb(0, 0, 0));
+        view.lineTo({9, 5});
+        QCOMPARE(view.canvas().pixel(9, 4), qRgb(255, 0, 0));
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"
