@@ -42,8 +42,10 @@ case "${1:-run}" in
     cmake --build --preset asan -j "$jobs"
     (cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 600)
     # The threads that hand frames over, under ThreadSanitizer.
+    # Only the programs of those tests are built there.
     cmake --preset tsan >/dev/null
-    cmake --build --preset tsan -j "$jobs"
+    threaded=$(cd build/tsan && ctest -N -L threads | awk '/Test +#/ {print $3}')
+    cmake --build --preset tsan -j "$jobs" --target $threaded
     (cd build/tsan && ctest --output-on-failure -L threads -j "$jobs" --timeout 600)
     ;;
   *)
