@@ -63,10 +63,11 @@ void TForm1::connectHandlers() {
     connect(TrackBarH, &QScrollBar::valueChanged, this, &TForm1::TrackBarHChange);
     connect(TrackBarV, &QScrollBar::valueChanged, this, &TForm1::TrackBarVChange);
     connectModelItems();
+    connectLevelHandlers();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize) ScrollBoxChanged();
+    if (watched == client_ && event->type() == QEvent::Resize) FormCanResize();
     return QMainWindow::eventFilter(watched, event);
 }
 

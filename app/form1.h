@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <opencv2/core.hpp>
 
 class QAction;
 class QActionGroup;
@@ -23,6 +24,8 @@ class QTimer;
 namespace vesto {
 class CollapsiblePanel;
 struct ModelEntry;
+struct CaptureMenuTicks;
+struct LevelPair;
 class ImageView;
 class NumberedStatusBar;
 class PanelBar;
@@ -142,6 +145,18 @@ public:
                           int centerY);
     void DrawGridBox(vesto::ImageView* image);
     void ScrollBoxChanged();
+    void FormCanResize();
+
+    // --- Display: pictures, levels, zoom ---------------------------------
+    void ShowImage(const cv::Mat& image, vesto::ImageView* control);
+    void DrawHistogram(int width, int height, const std::uint8_t* samples);
+    // The open mode's levels from the two bars, kept in order; the table is
+    // rebuilt and the open mode rendered again.
+    void ApplyWhiteLevel();
+    void ApplyBlackLevel();
+    static constexpr int kCoarseStep = 256;
+    static constexpr int kFineStep = 16;
+    int StretchStep = kCoarseStep;  // step of the four level buttons
 
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
@@ -160,6 +175,25 @@ public slots:
     void Timer1Timer();
     void TrackBarHChange();
     void TrackBarVChange();
+
+    // Level controls and the range slider.
+    void TrackBarWPOSChange();
+    void TrackBarBPOSChange();
+    void TrackBarWPOSMouseUp();
+    void TrackBarBPOSMouseUp();
+    void AdvRangeSlider1MouseUp();
+    void ButtonStretchPlusWClick();
+    void ButtonStretchMinusWClick();
+    void ButtonStretchPlusBClick();
+    void ButtonStretchMinusBClick();
+    void ButtonStepClick();
+    void ButtonAutoStretchClick();
+    void AutoStretchListChange();
+    void ButtonLinearClick();
+    void ButtonThermalClick();
+    void ButtonFalseClick();
+    void ButtonInvertClick();
+    void FitWindow1Click();
 
     // The Camera-menu items: each has ticked or unticked itself already.
     void MNVX31Click();
@@ -205,6 +239,13 @@ private:
     void buildViewport();
     void buildFocusAssistant();
     void buildTimers();
+    void connectLevelHandlers();
+    void connectZoomHandlers();
+    void setZoom(double factor);
+    vesto::CaptureMenuTicks captureMenuTicks() const;
+    void renderOpenMode();
+    void setSliderThumbs(int black, int white);
+    void applyLevels(const vesto::LevelPair& levels, bool storeWhite, bool storeBlack);
     void connectHandlers();
     void connectModelItems();
     // Selects or deselects the item's model by the item's new tick.

@@ -1,13 +1,17 @@
-// The pictures the main window shows before any frame arrives: the palettes,
-// the empty views and the cleared focus plots.
-#include <QCoreApplication>
-#include <QImage>
+// The renderings as the main window shows them: the display library draws
+// into the application state's bitmaps; this side sizes Image1, lays the
+// viewport out, fills the status bar and hands the pictures to the controls.
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <algorithm>
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/form1.h"
+#include "app/range_slider.h"
+#include "display/app_display.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -15,54 +19,90 @@ using vesto::App;
 
 namespace {
 
+// The status panel that carries warnings (the FITS writer uses it too).
+constexpr int kWarningPanel = 6;
+
 // Gives a 24-bit bitmap its size; a bitmap of that size keeps its memory.
 void sizeBitmap(cv::Mat& bitmap, int width, int height) {
     bitmap.create(height, width, CV_8UC3);
 }
 
-}  // namespace
-
-// The display pipeline fills this in. A palette bar is a bitmap at least
-// 256 x 4 pixels in LUTMAP beside the executable; entry i is the colour of
-// pixel (i, 3). A missing or short file leaves the palette as it was.
-void TForm1::LoadPalette(const char* file, std::array<std::uint8_t, 256 * 3>& palette) {
-    const QString path = QCoreApplication::applicationDirPath() + "/LUTMAP/" + file;
-    const QImage bar(path);
-    if (bar.isNull() || bar.width() < 256 || bar.height() < 4) return;
-    Image7->setPicture(bar);
-    for (int i = 0; i < 256; ++i) {
-        const QRgb c = bar.pixel(i, 3);
-        palette[static_cast<std::size_t>(i) * 3 + 0] = static_cast<std::uint8_t>(qBlue(c));
-        palette[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>(qGreen(c));
-        palette[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>(qRed(c));
-    }
+// The rendered part of a bitmap: its top-left width x height.
+cv::Mat renderedPart(const cv::Mat& bitmap, int width, int height) {
+    return bitmap(cv::Rect(0, 0, std::min(width, bitmap.cols), std::min(height, bitmap.rows)));
 }
 
-// The display pipeline fills this in; until then the Capture view is black.
+}  // namespace
+
+// A palette that cannot be read keeps its previous colours; the user is told
+// which file failed, in a message box that does not hold up the caller and in
+// the warning panel of the status bar.
+void TForm1::LoadPalette(const char* file, std::array<std::uint8_t, 256 * 3>& palette) {
+    const vesto::PaletteLoad load = vesto::LoadPalette(file, palette);
+    if (load.status != vesto::PaletteLoadStatus::Loaded) {
+        const QString message = QString::fromStdString(load.message);
+        StatusBar1->setPanelText(kWarningPanel, message);
+        auto* box = new QMessageBox(QMessageBox::Critical, "ERROR", message, QMessageBox::Ok, this);
+        box->setObjectName("PaletteErrorBox");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    // The bar shows the palette's colours, one column per entry.
+    cv::Mat bar(9, 256, CV_8UC3);
+    for (int i = 0; i < 256; ++i)
+        bar.col(i).setTo(cv::Scalar(palette[static_cast<std::size_t>(i) * 3],
+                                    palette[static_cast<std::size_t>(i) * 3 + 1],
+                                    palette[static_cast<std::size_t>(i) * 3 + 2]));
+    ShowImage(bar, Image7);
+}
+
+void TForm1::ShowImage(const cv::Mat& image, vesto::ImageView* control) {
+    control->setPicture(image);
+}
+
+vesto::CaptureMenuTicks TForm1::captureMenuTicks() const {
+    vesto::CaptureMenuTicks ticks;
+    ticks.colorCamera = MenuColorCamera->isChecked();
+    ticks.noiseAnalyze = NoiseAnalyze1->isChecked();
+    ticks.saveImageAreaOnly = MenuSaveImageAreaOnly->isChecked();
+    return ticks;
+}
+
 void TForm1::ShowCaptureFrame(int width, int height) {
     Image1->resize(static_cast<int>(width * App.ZoomFactor),
                    static_cast<int>(height * App.ZoomFactor));
     ScrollBoxChanged();
-    sizeBitmap(App.DisplayBitmap, width, height);
-    App.DisplayBitmap.setTo(cv::Scalar::all(0));
-    StatusBar1->setPanelText(0, QString("X=%1 Y=%2").arg(width).arg(height));
-    Image1->setPicture(App.DisplayBitmap);
+    vesto::RenderCaptureFrame(width, height, captureMenuTicks());
+    StatusBar1->setPanelText(0, QString::fromStdString(vesto::frameSizeText(width, height)));
+    ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
 }
 
-// The display pipeline fills this in; until then the focus window is black.
+// The focus renderings fill this in; until then the focus window is black.
 void TForm1::ShowFocusStrip(int, int) {
     sizeBitmap(App.FocusBitmap, 800, 200);
     App.FocusBitmap.setTo(cv::Scalar::all(0));
     Image1->setPicture(App.FocusBitmap);
 }
 
-// The display pipeline fills this in; until then the Preview view is black.
-void TForm1::ShowPreviewFrame(int width, int height, int, int, int, int) {
+// A guide is on while its button shows its on caption.
+void TForm1::ShowPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
+                              int centerY) {
     Image1->resize(width, height);
     ScrollBoxChanged();
-    sizeBitmap(App.PreviewBitmap, width, height);
-    App.PreviewBitmap.setTo(cv::Scalar::all(0));
-    Image1->setPicture(App.PreviewBitmap);
+    vesto::PreviewGuides guides;
+    guides.cross = ButtonCross->text() == QString("+");
+    guides.grid = ButtonGrid->text() == QString::fromUtf8("\u2593\u2593");
+    guides.circles = ButtonCircle->text() == QString::fromUtf8("\u25CE");
+    vesto::RenderPreviewFrame(width, height, areaWidth, areaHeight, centerX, centerY, guides);
+    ShowImage(renderedPart(App.PreviewBitmap, width, height), Image1);
+}
+
+void TForm1::DrawHistogram(int width, int height, const std::uint8_t* samples) {
+    const vesto::HistogramPictures pictures = vesto::DrawHistogram(width, height, samples);
+    ShowImage(pictures.strip, Image8);
+    ShowImage(pictures.chart, Image2);
+    AdvRangeSlider1->update();
 }
 
 // Clears a plot: a near-black field in a grey frame, a dim grid of quarters
@@ -84,4 +124,18 @@ void TForm1::DrawGridBox(vesto::ImageView* image) {
     }
     image->moveTo({0, 0});
     image->refresh();
+}
+
+// The four palette buttons choose the star view's colours.
+void TForm1::ButtonLinearClick() {
+    LoadPalette(vesto::kLinearPaletteFile.data(), App.StarPalette);
+}
+void TForm1::ButtonThermalClick() {
+    LoadPalette(vesto::kThermalPaletteFile.data(), App.StarPalette);
+}
+void TForm1::ButtonFalseClick() {
+    LoadPalette(vesto::kFalseColorPaletteFile.data(), App.StarPalette);
+}
+void TForm1::ButtonInvertClick() {
+    LoadPalette(vesto::kNegativeFilmPaletteFile.data(), App.StarPalette);
 }
