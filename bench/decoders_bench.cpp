@@ -1,10 +1,12 @@
 // Speed of every decoder on its largest read-out in the register tables, and
 // of the two resampling operations. Each iteration first copies the raw frame
 // with memcpy (the baseline, timed on its own) and then decodes a fresh copy
-// of it; the counter x_memcpy is the decode time over the memcpy time of the
-// same raw bytes. After the runs a table lists every ratio.
+// of it; the counter x_memcpy is the median over the iterations of decode
+// time / memcpy time of the same raw bytes. After the runs a table lists every
+// ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +22,18 @@ namespace {
 using namespace vesto;
 using Clock = std::chrono::steady_clock;
 
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> r;
+// Every iteration's decode time over its memcpy time, per benchmark. The two
+// run back to back, so load from elsewhere on the machine mostly hits both;
+// the median of the ratios is what the table reports.
+std::map<std::string, std::vector<double>>& ratios() {
+    static std::map<std::string, std::vector<double>> r;
     return r;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 std::vector<std::uint8_t> noise(std::size_t bytes) {
@@ -40,7 +51,8 @@ template <typename Op>
 void run(benchmark::State& state, const std::string& name, const DecodeResult& plan, Op op) {
     const std::vector<std::uint8_t> pristine = noise(plan.requiredBytes);
     std::vector<std::uint8_t> buffer(plan.requiredBytes), copy(plan.inputBytes);
-    double decodeSeconds = 0, copySeconds = 0;
+    std::vector<double> runRatios;
+    double copySeconds = 0;
     for (auto _ : state) {
         std::memcpy(buffer.data(), pristine.data(), buffer.size());
         const auto t0 = Clock::now();
@@ -51,14 +63,16 @@ void run(benchmark::State& state, const std::string& name, const DecodeResult& p
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         const double decode = std::chrono::duration<double>(t2 - t1).count();
-        decodeSeconds += decode;
-        copySeconds += std::chrono::duration<double>(t1 - t0).count();
+        const double copied = std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += copied;
+        runRatios.push_back(decode / copied);
         state.SetIterationTime(decode);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plan.inputBytes));
-    state.counters["x_memcpy"] = decodeSeconds / copySeconds;
+    state.counters["x_memcpy"] = median(runRatios);
     state.counters["memcpy_ms"] = 1e3 * copySeconds / static_cast<double>(state.iterations());
-    ratios()[name] = decodeSeconds / copySeconds;
+    auto& all = ratios()[name];
+    all.insert(all.end(), runRatios.begin(), runRatios.end());
 }
 
 struct Largest {
@@ -125,7 +139,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nDecode time as a multiple of memcpy of the same raw bytes:\n");
-    for (const auto& [name, ratio] : ratios()) std::printf("  %-60s %6.2f\n", name.c_str(), ratio);
+    std::printf("\nDecode time as a multiple of memcpy of the same raw bytes (median):\n");
+    for (const auto& [name, r] : ratios()) std::printf("  %-60s %6.2f\n", name.c_str(), median(r));
     return 0;
 }
