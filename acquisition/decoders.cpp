@@ -50,6 +50,8 @@ std::size_t samples(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
+constexpr std::size_t kMaxSamples = std::size_t{1} << 40;
+
 }  // namespace
 
 namespace detail {
@@ -89,6 +91,9 @@ DecodeResult planDecode(DecodeOp op, const DecodeParams& params) {
     }
     if (params.width < 0 || params.height < 0)
         return detail::badArguments("the frame size is negative");
+    // Far beyond any buffer, and small enough that no byte count overflows.
+    if (samples(params.width, params.height) > kMaxSamples)
+        return detail::badArguments("the frame is too large");
     if (params.width % shape.widthStep != 0)
         return detail::badArguments("the width must be a multiple of " +
                                     std::to_string(shape.widthStep));
@@ -150,6 +155,7 @@ DecodeResult decodeFrame(DecodeOp op, std::span<std::uint8_t> buffer, const Deco
 
 DecodeResult planZoom(ZoomOp op, int height) {
     if (height < 0) return detail::badArguments("the height is negative");
+    if (height > (1 << 24)) return detail::badArguments("the frame is too large");
     DecodeResult plan;
     const std::size_t source = 2 * samples(kZoomSourceWidth, height);
     if (op == ZoomOp::ZoomOut2X) {

@@ -182,6 +182,8 @@ TEST(Decoders, RefuseArgumentsTheLayoutCannotTake) {
         {DecodeOp::ConvertNVX53DataBIN11, {0, 0, -1}},
         {DecodeOp::ConvertNVX42DataBIN11, {4, 3, 0}},   // two rows per line
         {DecodeOp::ConvertNVX42LDataBIN11, {3, 4, 0}},  // (left, right) pairs
+        // Byte counts of such a frame would not fit a 64-bit size.
+        {DecodeOp::ConvertNVX42DataBIN44, {2147483647, 2147483646, 2147483647}},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(static_cast<int>(b.op));
@@ -310,6 +312,7 @@ TEST(Zoom, RefusesShortBuffersAndNegativeHeights) {
     Bytes buffer(planZoom(ZoomOp::ZoomOut2X, 4).requiredBytes - 1, 0x11);
     EXPECT_EQ(zoomFrame(ZoomOp::ZoomOut2X, buffer, 4).status, DecodeStatus::BufferTooSmall);
     EXPECT_EQ(zoomFrame(ZoomOp::ZoomIn2X, buffer, -1).status, DecodeStatus::BadArguments);
+    EXPECT_EQ(zoomFrame(ZoomOp::ZoomOut2X, buffer, 2147483647).status, DecodeStatus::BadArguments);
     EXPECT_EQ(buffer, Bytes(buffer.size(), 0x11));
     // Halving one row leaves no row: nothing to do.
     EXPECT_EQ(zoomFrame(ZoomOp::ZoomIn2X, buffer, 1).frame, (FrameSize{704, 0}));
