@@ -9,6 +9,8 @@
 #include "app/app_state.h"
 #include "driver/camera_driver.h"
 #include "platform/clock.h"
+#include "sim/frame_source.h"
+#include "sim/simulator.h"
 
 namespace vesto {
 namespace {
@@ -30,6 +32,8 @@ std::uint32_t sendFullFrame(std::uint16_t lineSize, std::uint16_t lines) {
 
 TEST(DownloadWorker, PublishesTheFlagAfterTheWholeFrame) {
     ASSERT_EQ(openCamera(kDevice), 1);
+    // A pattern that depends only on the record, so two transfers can be compared.
+    sim::setFrameSource(&sim::testPatternFrame);
     const std::uint32_t total = sendFullFrame(4144, 4128);
     ASSERT_EQ(total, 4144u * 4128u * 2u);
     // What a direct transfer of the same frame gives.
@@ -57,6 +61,7 @@ TEST(DownloadWorker, PublishesTheFlagAfterTheWholeFrame) {
     EXPECT_EQ(std::memcmp(CaptureBuffer, expected.data(), total), 0);
     worker.join();
     EXPECT_FALSE(worker.running());
+    sim::resetSimulator();
 }
 
 TEST(DownloadWorker, RefusesAFrameLargerThanTheBufferAndWritesNothing) {
@@ -64,15 +69,16 @@ TEST(DownloadWorker, RefusesAFrameLargerThanTheBufferAndWritesNothing) {
     std::atomic<std::uint32_t> position{77};
     std::atomic<std::uint8_t> done{1};
     DownloadWorker worker;
-    const DownloadOutcome out = worker.start(
-        DownloadRequest{kDevice, 4096, 1001, buffer.data(), 1000, &position, &done});
+    const DownloadOutcome out =
+        worker.start(DownloadRequest{kDevice, 4096, 1001, buffer.data(), 1000, &position, &done});
     EXPECT_EQ(out.start, DownloadStart::Refused);
     EXPECT_EQ(out.message,
               "Download refused: the frame of 1001 bytes does not fit the 1000-byte buffer");
     EXPECT_FALSE(worker.running());
     EXPECT_EQ(done.load(), 0);  // nothing to hand over
     EXPECT_EQ(position.load(), 0u);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
+    EXPECT_TRUE(
+        std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
 }
 
 TEST(DownloadWorker, PreviewBufferRefusesACaptureSizedFrame) {
