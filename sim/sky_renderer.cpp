@@ -16,6 +16,9 @@ constexpr double kStarsPerPixel = 1.0 / 2500.0;
 constexpr double kFaintestFlux = 150.0;  // electrons per second
 constexpr double kBrightestFlux = 4.0e5;
 constexpr double kFluxSlope = 0.9;  // number of stars grows towards the faint end
+// A star's light is drawn out to where a pixel would get less than this over
+// the exposure (electrons): far below the read noise, and most stars are faint.
+constexpr double kLeastLight = 0.05;
 
 // Unit normal deviates at the centres of 65536 equal-probability slices, so
 // one 16-bit random number gives one normal deviate.
@@ -24,17 +27,23 @@ public:
     NormalTable() {
         for (int i = 0; i < kSize; ++i) {
             const double p = (i + 0.5) / kSize;
-            // Newton's method on the error function, from a logistic first guess.
-            double x = std::log(p / (1.0 - p)) * 0.6;
-            for (int k = 0; k < 30; ++k) {
+            // The lower half, mirrored: a rational first guess within 5e-4
+            // (Abramowitz and Stegun 26.2.23), then Newton's method on the
+            // error function, which converges from that close in the tails too.
+            const double q = std::min(p, 1.0 - p);
+            const double t = std::sqrt(-2.0 * std::log(q));
+            double x = -(t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
+                                 (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t));
+            for (int k = 0; k < 4; ++k) {
                 const double cdf = 0.5 * std::erfc(-x / std::numbers::sqrt2);
                 const double pdf = std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi);
-                x -= (cdf - p) / pdf;
+                x -= (cdf - q) / pdf;
             }
-            values_[static_cast<std::size_t>(i)] = static_cast<float>(x);
+            values_[static_cast<std::size_t>(i)] = static_cast<float>(p < 0.5 ? x : -x);
         }
     }
     float operator[](std::uint32_t i) const { return values_[i & 0xFFFFu]; }
+    const float* data() const { return values_.data(); }  // kSize values
 
 private:
     static constexpr int kSize = 65536;
@@ -87,6 +96,61 @@ int channelAt(Mosaic m, int x, int y) {
 // Relative sensitivity of the red, green and blue filters.
 constexpr double kChannelGain[3] = {0.75, 1.0, 0.65};
 
+// What one row's samples are made of.
+struct RowLevels {
+    float even, odd;  // sky and dark electrons under even and odd columns
+    float seconds, fullWell, readNoise, aduPerElectron, bias;
+};
+
+// By value, unlike std::clamp: the pixel loops keep everything in registers
+// (with the sanitizers too, which give every referenced temporary a stack slot).
+inline float clampValue(float v, float lo, float hi) {
+    return v < lo ? lo : (hi < v ? hi : v);
+}
+inline int fourOrLess(int n) {
+    return n < 4 ? n : 4;
+}
+
+inline std::uint16_t toAdu(float electrons, float readDeviate, float readNoise, float gain,
+                           float bias) {
+    const float v = bias + (electrons + readNoise * readDeviate) * gain;
+    return static_cast<std::uint16_t>(clampValue(v, 0.0f, 65535.0f));
+}
+
+// One row from its star light (electrons per second): photon noise in the
+// lit columns [litFirst, litEnd), read noise everywhere. Each random number
+// gives the deviates of four pixels, so the arithmetic of one pixel does not
+// wait for the last. Plain loops over local values: nothing here needs an
+// address, which keeps the sanitizer builds fast too.
+void renderRow(const RowLevels& levels, std::uint64_t seed, const float* starLight, int litFirst,
+               int litEnd, int w, std::uint16_t* row) {
+    const float even = levels.even, odd = levels.odd, seconds = levels.seconds;
+    const float fullWell = levels.fullWell, readNoise = levels.readNoise;
+    const float gain = levels.aduPerElectron, bias = levels.bias;
+    const float* table = normals().data();
+    Rng rng(seed);
+    auto deviate = [table](std::uint64_t z, int i) { return table[(z >> (16 * i)) & 0xFFFFu]; };
+    for (int x = 0; x < litFirst; x += 4) {
+        const std::uint64_t read = rng.next();
+        for (int i = 0; i < fourOrLess(litFirst - x); ++i)
+            row[x + i] = toAdu(0.0f, deviate(read, i), readNoise, gain, bias);
+    }
+    for (int x = litFirst; x < litEnd; x += 4) {
+        const std::uint64_t shot = rng.next(), read = rng.next();
+        for (int i = 0; i < fourOrLess(litEnd - x); ++i) {
+            const float mean = (((x + i) & 1) != 0 ? odd : even) + starLight[x + i] * seconds;
+            const float e = mean + std::sqrt(mean) * deviate(shot, i);
+            row[x + i] =
+                toAdu(clampValue(e, 0.0f, fullWell), deviate(read, i), readNoise, gain, bias);
+        }
+    }
+    for (int x = litEnd; x < w; x += 4) {
+        const std::uint64_t read = rng.next();
+        for (int i = 0; i < fourOrLess(w - x); ++i)
+            row[x + i] = toAdu(0.0f, deviate(read, i), readNoise, gain, bias);
+    }
+}
+
 }  // namespace
 
 double electronsPerAdu(int gain) {
@@ -136,7 +200,8 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
                          std::uint16_t* out) const {
     const int w = g.width, h = g.height;
     if (w <= 0 || h <= 0) return;
-    const int bin = std::max(1, g.bin);
+    const int bx = g.binX > 0 ? g.binX : std::max(1, g.bin);
+    const int by = g.binY > 0 ? g.binY : std::max(1, g.bin);
     const double t = std::max(0.0, c.seconds);
     const double ePerAdu = electronsPerAdu(c.gain);
     const double bias = figures_.biasBase + figures_.biasPerOffsetStep * c.offset;
@@ -144,7 +209,7 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
         figures_.readNoise * (c.highSpeed ? figures_.highSpeedNoiseFactor : 1.0);
     const double darkRate =
         figures_.darkAt20C * std::pow(2.0, (c.ccdTemperature - 20.0) / figures_.darkHalvingDegrees);
-    const double binArea = static_cast<double>(bin) * bin;
+    const double binArea = static_cast<double>(bx) * by;
     const double fullWell = figures_.fullWell * binArea;
 
     // Clip the light-sensitive rectangle to the frame.
@@ -156,8 +221,8 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
     // Scratch for the star light, kept per thread so frames reuse its pages.
     thread_local std::vector<float> extra;
     extra.assign(static_cast<std::size_t>(w) * h, 0.0f);
-    auto toFrameX = [&](double sx) { return ax0 + (sx - g.sensorX0) / bin; };
-    auto toFrameY = [&](double sy) { return ay0 + (sy - g.sensorY0) / bin; };
+    auto toFrameX = [&](double sx) { return ax0 + (sx - g.sensorX0) / bx; };
+    auto toFrameY = [&](double sy) { return ay0 + (sy - g.sensorY0) / by; };
 
     if (!c.dark && ax1 > ax0 && ay1 > ay0) {
         Rng seeing(mix(mix(seed_, c.frameIndex), 0x5345454E47ULL));
@@ -175,37 +240,54 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
         for (std::size_t i = 0; i < profile.size(); ++i)
             profile[i] = static_cast<float>(norm * std::pow(1.0 + i / kSteps, -beta));
         const double qScale = kSteps / (alpha * alpha);
-        const double reach = static_cast<double>(radius) / bin + 1.0;
+        const float* prof = profile.data();
+        const double reach = static_cast<double>(radius) / std::min(bx, by) + 1.0;
         for (const Star& s : stars_) {
             const double sx = s.x + jx, sy = s.y + jy;
             const double fx = toFrameX(sx), fy = toFrameY(sy);
             if (fx < ax0 - reach || fx >= ax1 + reach || fy < ay0 - reach || fy >= ay1 + reach)
                 continue;
+            // The star's own radius r: a pixel there gets kLeastLight over the
+            // exposure, (1 + r^2 / alpha^2)^beta = flux * norm * t / kLeastLight
+            // (the filter weights never exceed the flux).
+            const double reachQ = std::pow(s.flux * norm * t / kLeastLight, 1.0 / beta) - 1.0;
+            if (reachQ <= 0.0) continue;
+            const int r = std::min(radius, static_cast<int>(std::ceil(alpha * std::sqrt(reachQ))));
             const int cx = static_cast<int>(std::floor(sx)), cy = static_cast<int>(std::floor(sy));
-            const int pyFirst = std::max(cy - radius, g.sensorY0);
-            const int pxFirst = std::max(cx - radius, g.sensorX0);
-            float weight[3] = {s.flux, s.flux, s.flux};
-            if (g.mosaic != Mosaic::None) {
-                weight[0] *= static_cast<float>(kChannelGain[0]) * s.r;
-                weight[1] *= static_cast<float>(kChannelGain[1]) * s.g;
-                weight[2] *= static_cast<float>(kChannelGain[2]) * s.b;
-            }
-            for (int py = pyFirst; py <= cy + radius; ++py) {
-                const int frameY = ay0 + (py - g.sensorY0) / bin;
+            const int pyFirst = std::max(cy - r, g.sensorY0);
+            const int pxFirst = std::max(cx - r, g.sensorX0);
+            const int frameXFirst = ax0 + (pxFirst - g.sensorX0) / bx;
+            if (frameXFirst >= ax1) continue;  // right of the area
+            // Light per filter colour; a bare sensor takes it all.
+            const bool colour = g.mosaic != Mosaic::None;
+            const float red = colour ? s.flux * static_cast<float>(kChannelGain[0]) * s.r : s.flux;
+            const float green =
+                colour ? s.flux * static_cast<float>(kChannelGain[1]) * s.g : s.flux;
+            const float blue = colour ? s.flux * static_cast<float>(kChannelGain[2]) * s.b : s.flux;
+            const int pxLast = cx + r;
+            for (int py = pyFirst; py <= cy + r; ++py) {
+                const int frameY = ay0 + (py - g.sensorY0) / by;
                 if (frameY >= ay1) break;
                 const double dy = py + 0.5 - sy;
                 float* row = extra.data() + static_cast<std::size_t>(frameY) * w;
-                for (int px = pxFirst; px <= cx + radius; ++px) {
-                    const int frameX = ax0 + (px - g.sensorX0) / bin;
-                    if (frameX >= ax1) break;
+                // The sensor columns of one frame column are added up before
+                // the frame pixel gets them (no division per pixel either).
+                int frameX = frameXFirst;
+                int left = bx - (pxFirst - g.sensorX0) % bx;  // sensor columns left in frameX
+                float sum = 0.0f;
+                for (int px = pxFirst; px <= pxLast; ++px) {
                     const double dx = px + 0.5 - sx;
                     const double q = (dx * dx + dy * dy) * qScale;
                     const auto i = static_cast<std::size_t>(q);
                     const float frac = static_cast<float>(q - static_cast<double>(i));
-                    const float v = profile[i] + (profile[i + 1] - profile[i]) * frac;
-                    const int ch =
-                        g.mosaic != Mosaic::None ? channelAt(g.mosaic, frameX, frameY) : 1;
-                    row[frameX] += v * weight[ch];
+                    sum += prof[i] + (prof[i + 1] - prof[i]) * frac;
+                    if (--left == 0 || px == pxLast) {
+                        const int ch = colour ? channelAt(g.mosaic, frameX, frameY) : 1;
+                        row[frameX] += sum * (ch == 0 ? red : ch == 1 ? green : blue);
+                        sum = 0.0f;
+                        left = bx;
+                        if (++frameX >= ax1) break;
+                    }
                 }
             }
         }
@@ -235,25 +317,22 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
     // Rows carry their own noise seed, so splitting them between threads
     // gives the same bytes.
     const float* starLight = extra.data();  // thread_local: not seen by the helper thread
-    auto pixels = [&](int yFirst, int yEnd) {
+    const std::uint64_t frameSeed = mix(seed_, c.frameIndex);
+    const Mosaic mosaic = g.mosaic;
+    auto pixels = [=](int yFirst, int yEnd) {
         for (int y = yFirst; y < yEnd; ++y) {
-            Rng rng(mix(mix(seed_, c.frameIndex), static_cast<std::uint64_t>(y) + 1));
-            std::uint16_t* row = out + static_cast<std::size_t>(y) * w;
-            const float* add = starLight + static_cast<std::size_t>(y) * w;
             const bool rowLit = y >= ay0 && y < ay1;
-            for (int x = 0; x < w; ++x) {
-                float electrons = 0.0f;
-                if (rowLit && x >= ax0 && x < ax1) {
-                    const int ch = g.mosaic != Mosaic::None ? channelAt(g.mosaic, x, y) : 1;
-                    const float mean = base[ch] + add[x] * ft;
-                    electrons = mean + std::sqrt(mean) * static_cast<float>(rng.normal());
-                    electrons = std::clamp(electrons, 0.0f, fullWellF);
-                }
-                const float adu =
-                    biasF +
-                    (electrons + readNoiseF * static_cast<float>(rng.normal())) * aduPerElectron;
-                row[x] = static_cast<std::uint16_t>(std::clamp(adu, 0.0f, 65535.0f));
-            }
+            // The sky level of the filters under even and odd columns of this row.
+            const RowLevels levels{base[mosaic != Mosaic::None ? channelAt(mosaic, 0, y) : 1],
+                                   base[mosaic != Mosaic::None ? channelAt(mosaic, 1, y) : 1],
+                                   ft,
+                                   fullWellF,
+                                   readNoiseF,
+                                   aduPerElectron,
+                                   biasF};
+            renderRow(levels, mix(frameSeed, static_cast<std::uint64_t>(y) + 1),
+                      starLight + static_cast<std::size_t>(y) * w, rowLit ? ax0 : w,
+                      rowLit ? ax1 : w, w, out + static_cast<std::size_t>(y) * w);
         }
     };
     std::thread helper(pixels, h / 2, h);

@@ -41,7 +41,9 @@ struct FrameGeometry {
     int width = 0, height = 0;  // decoded frame
     int areaX = 0, areaY = 0;   // light-sensitive rectangle inside the frame
     int areaWidth = 0, areaHeight = 0;
-    int bin = 1;                     // sensor pixels per frame pixel, each axis
+    int bin = 1;  // sensor pixels per frame pixel, each axis
+    // Read-outs that bin the two axes differently set these (0: bin).
+    int binX = 0, binY = 0;
     int sensorX0 = 0, sensorY0 = 0;  // sensor pixel under the area's top-left corner
     Mosaic mosaic = Mosaic::None;    // colour filter phase relative to the frame origin
 };

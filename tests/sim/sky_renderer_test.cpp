@@ -117,6 +117,39 @@ TEST(SkyRenderer, BinningSumsTheChargeOfFourPixels) {
     EXPECT_NEAR(two / one, 4.0, 0.6);
 }
 
+TEST(SkyRenderer, EachAxisBinsOnItsOwn) {
+    const SkyRenderer sky(1, SensorFigures{.darkAt20C = 0.0, .hotPixelsPerMillion = 0.0});
+    ExposureConditions e;
+    e.seconds = 100;
+    e.gain = 0;
+    const double bias = 300 + 4 * 120;
+    auto skyLevel = [&](int binX, int binY) {
+        FrameGeometry g = geometry(208, 204);
+        g.binX = binX;
+        g.binY = binY;
+        return meanOf(render(sky, g, e), g, {8, 4, 200, 200})[0] - bias;
+    };
+    const double one = skyLevel(1, 1);
+    EXPECT_NEAR(skyLevel(2, 1) / one, 2.0, 0.4);
+    EXPECT_NEAR(skyLevel(1, 4) / one, 4.0, 0.6);
+
+    // A star lands in the frame column and row its sensor position gives.
+    e.seconds = 1;
+    FrameGeometry fine = geometry(1000, 800);
+    FrameGeometry wide = fine;
+    wide.binX = 2;
+    wide.binY = 1;
+    cv::Point a, b;
+    const auto f = render(sky, fine, e), w = render(sky, wide, e);
+    cv::minMaxLoc(cv::Mat(800, 1000, CV_16U, const_cast<std::uint16_t*>(f.data())), nullptr,
+                  nullptr, nullptr, &a);
+    cv::minMaxLoc(cv::Mat(800, 1000, CV_16U,
+                          const_cast<std::uint16_t*>(w.data()))(cv::Rect(0, 0, 8 + 496, 800)),
+                  nullptr, nullptr, nullptr, &b);
+    EXPECT_NEAR(b.x, 8 + (a.x - 8) / 2, 1);
+    EXPECT_NEAR(b.y, a.y, 1);
+}
+
 TEST(SkyRenderer, DefocusWidensTheStars) {
     const SkyRenderer sky(5);
     const FrameGeometry g = geometry(1000, 1000);
