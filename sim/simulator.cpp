@@ -27,6 +27,7 @@ struct Bench {
     std::optional<SimConfig> config;
     std::vector<SimCamera> cameras = freshCameras();
     FrameSource source = nullptr;
+    FrameSource defaultSource = nullptr;  // kept by a reset
     // Counts resets, so that a download that outlives one leaves the new
     // cameras alone.
     std::uint64_t generation = 0;
@@ -127,6 +128,12 @@ void setFrameSource(FrameSource source) {
     Bench& b = bench();
     std::lock_guard lock(b.mutex);
     b.source = source;
+}
+
+void setDefaultFrameSource(FrameSource source) {
+    Bench& b = bench();
+    std::lock_guard lock(b.mutex);
+    b.defaultSource = source;
 }
 
 bool isConnected(std::string_view device) {
@@ -233,7 +240,9 @@ void download(const char* device, std::int32_t patchSize, std::uint32_t total, s
                 if (waiting) camera->downloadWaits(false);
                 job = camera->startDownload(t);
                 info = &camera->info();
-                source = b.source != nullptr ? b.source : &testPatternFrame;
+                source = b.source != nullptr          ? b.source
+                         : b.defaultSource != nullptr ? b.defaultSource
+                                                      : &testPatternFrame;
                 frameSeed = b.settings().seed;
                 rate = b.settings().rateMBps;
                 generation = b.generation;

@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kExposurePollMs = 100;
 
 // --- Control (tests, tools) ---------------------------------------------
 // Unplugs and forgets everything; the environment is read again when the
-// bench is next used, and the frame source is the test pattern again. Not
+// bench is next used, and the frame source is the default one again. Not
 // while a download runs.
 void resetSimulator();
 // Same text as VESTO_SIM_CAMERAS. A camera that is unplugged loses its
@@ -44,8 +44,11 @@ void setCameraCode(std::string_view device, const CameraCode& code);
 void setSeed(std::uint64_t seed);
 // Rates outside kMinRateMBps...kMaxRateMBps are refused.
 void setTransferRateMBps(double rate);
-// nullptr: the test pattern.
+// nullptr: the default source.
 void setFrameSource(FrameSource source);
+// The source cameras use unless setFrameSource chose another; a reset keeps
+// it. nullptr (the start): the test pattern.
+void setDefaultFrameSource(FrameSource source);
 
 // --- Observation ---------------------------------------------------------
 bool isConnected(std::string_view device);
