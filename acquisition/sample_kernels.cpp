@@ -1,7 +1,9 @@
 #include "acquisition/sample_kernels.h"
 
 // Clones of the hot loops for AVX2 where the compiler and loader support it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clone resolver runs while the loader
+// relocates the library, before the sanitizer's runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VESTO_HOT __attribute__((target_clones("avx2", "default")))
 #else
 #define VESTO_HOT
