@@ -12,23 +12,14 @@
 
 #include "acquisition/decoders.h"
 #include "sim/raw_encoders.h"
+#include "tests/cli/cli_run.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vesto::test::CliRun;
+using vesto::test::runCli;
 
 Bytes readBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,11 +33,7 @@ void writeBytes(const char* path, const Bytes& bytes) {
 }
 
 CliRun decode(const std::string& args) {
-    const std::string command =
-        "'" VESTO_CLI_PATH "' debug decode " + args + " >decode_out.txt 2>decode_err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp("decode_out.txt"),
-            slurp("decode_err.txt")};
+    return runCli("", "debug decode " + args);
 }
 
 TEST(VestoCliDecode, TwoRowLinesAfterALead) {

@@ -7,27 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/cli/cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vesto::test::CliRun;
+using vesto::test::runCli;
 
 CliRun regblock(const std::string& args) {
-    const std::string command =
-        "'" VESTO_CLI_PATH "' debug regblock " + args + " >regblock_out.txt 2>regblock_err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp("regblock_out.txt"),
-            slurp("regblock_err.txt")};
+    return runCli("", "debug regblock " + args);
 }
 
 std::string firstLines(const std::string& text, int count) {

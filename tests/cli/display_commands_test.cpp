@@ -14,27 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vesto::test::CliRun;
+using vesto::test::runCli;
 
 CliRun cli(const std::string& args) {
-    const std::string command =
-        "'" VESTO_CLI_PATH "' " + args + " >display_out.txt 2>display_err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp("display_out.txt"),
-            slurp("display_err.txt")};
+    return runCli("", args);
 }
 
 int lineCount(const std::string& text) {

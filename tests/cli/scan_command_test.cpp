@@ -7,29 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/cli/cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// `env` is prepended to the command line, e.g. "VESTO_SIM_CAMERAS=none".
-CliRun runCli(const std::string& env, const std::string& args) {
-    const std::string command =
-        env + " '" VESTO_CLI_PATH "' " + args + " >cli_out.txt 2>cli_err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp("cli_out.txt"),
-            slurp("cli_err.txt")};
-}
+using vesto::test::CliRun;
+using vesto::test::runCli;
 
 TEST(VestoCliScan, ListsTheOneCameraPluggedIn) {
     const CliRun run = runCli("VESTO_SIM_CAMERAS=NVX42S-0", "scan");
