@@ -29,6 +29,7 @@ void resetAppState() {
     App.FrameTime.clear();
     App.FrameTemperature.clear();
     App.FrameTimestamp.clear();
+    App.FrameStartUtcMs = 0;
     App.PreviewWPos = App.FocusWPos = App.CaptureWPos = 65535;
     App.PreviewBPos = App.FocusBPos = App.CaptureBPos = 0;
     App.OverscanLevel = 0;

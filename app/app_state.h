@@ -58,6 +58,9 @@ struct AppState {
     std::uint8_t FrameOffset = 0;
     std::uint32_t FrameExposure = 0;
     std::string FrameDate, FrameTime, FrameTemperature, FrameTimestamp;
+    // Start of the exposure in milliseconds since 1970-01-01 00:00 UTC, taken
+    // with FrameTime; 0 when unknown (no DATE-OBS keyword then).
+    std::int64_t FrameStartUtcMs = 0;
 
     // Display levels (loaded from the settings file).
     std::uint16_t PreviewWPos = 65535, PreviewBPos = 0;
