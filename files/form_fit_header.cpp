@@ -1,69 +1,13 @@
 #include "files/form_fit_header.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <Qt>
-#include <array>
 
 namespace {
-
-struct DefaultRow {
-    const char* keyword;
-    const char* dataType;
-    const char* description;
-};
-
-constexpr std::array<const char*, TFormfitheader::kColumnCount> kTitles = {
-    "KeyWords", "Value", "DataType", "Description"};
-
-// Rows 1 to 44. The trailing "n" of names like "CDELTn" stays as written.
-constexpr std::array<DefaultRow, TFormfitheader::kDefaultRowCount> kDefaultRows = {{
-    {"AUTHOR", "TSTRING", "author of the data"},
-    {"TELESCOP", "TSTRING", "name of telescope"},
-    {"Camera", "TSTRING", "Camera model"},
-    {"SITELONG", "TSTRING", "longitude"},
-    {"SITENAME", "TSTRING", "name of the spot for photography"},
-    {"SITELAT", "TSTRING", "latitude"},
-    {"SWCREATE", "TSTRING", "Description"},
-    {"SITEELVE", "TSTRING", "altitude"},
-    {"OBSERVER", "TSTRING", "observer who acquired the data"},
-    {"BUNIT", "TSTRING", "physical units of the array values"},
-    {"CDELTn", "TDOUBLE", "coordinate increment along axis"},
-    {"CROTAn", "TDOUBLE", "coordinate system rotation angle"},
-    {"CRPIXn", "TDOUBLE", "coordinate system reference pixel"},
-    {"CRVALn", "TDOUBLE", "coordinate system value at reference pixel"},
-    {"CTYPEn", "TSTRING", "name of the coordinate axis"},
-    {"EPOCH", "TDOUBLE", "equinox of celestial coordinate system"},
-    {"EQUINOX", "TDOUBLE", "equinox of celestial coordinate system"},
-    {"EXTEND", "TLOGICAL", "may the FITS file contain extensions?"},
-    {"EXTLEVEL", "TINT", "hierarchical level of the extension"},
-    {"EXTNAME", "TSTRING", "name of the extension"},
-    {"EXTVER", "TINT", "version of the extension"},
-    {"GCOUNT", "TINT", "group count"},
-    {"GROUPS", "TLOGICAL", "indicates random groups structure"},
-    {"HISTORY", "TSTRING", "processing history of the data"},
-    {"INSTRUME", "TSTRING", "name of instrument"},
-    {"OBJECT", "TSTRING", "name of observed object"},
-    {"ORIGIN", "TSTRING", "organization responsible for the data"},
-    {"PCOUNT", "TINT", "parameter count"},
-    {"PSCALn", "TDOUBLE", "parameter scaling factor"},
-    {"PTYPEn", "TSTRING", "name of random groups parameter"},
-    {"PZEROn", "TDOUBLE", "parameter scaling zero point "},
-    {"REFERENC", "TSTRING", "bibliographic reference"},
-    {"TBCOLn", "TINT", "begining column number"},
-    {"TDIMn", "TSTRING", "dimensionality of the array"},
-    {"TDISPn", "TSTRING", "display format"},
-    {"TFIELDS", "TINT", "number of columns in the table"},
-    {"TFORMn", "TSTRING", "column data format"},
-    {"THEAP", "TINT", "offset to starting data heap address"},
-    {"TNULLn", "TSTRING", "value used to indicate undefined table element"},
-    {"TSCALn", "TDOUBLE", "linear data scaling factor"},
-    {"TTYPEn", "TSTRING", "column name"},
-    {"TUNITn", "TSTRING", "column units"},
-    {"TZEROn", "TDOUBLE", "column scaling zero point"},
-    {"XTENSION", "TSTRING", "marks beginning of new HDU"},
-}};
 
 constexpr int kPadding = 2;  // added to each column's content width
 
@@ -101,22 +45,58 @@ TFormfitheader::TFormfitheader(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(advstrngridfit);
 
+    const vesto::FitHeaderLoad load = vesto::loadFitHeaderFile(vesto::kFitHeaderFileName);
+    setTable(load.table);
     loadDefaultRows();
+    if (load.status == vesto::FitHeaderLoadStatus::CannotRead)
+        showFileProblem(QStringLiteral("Cannot read ") + QString::fromStdString(load.message));
+    else if (load.status == vesto::FitHeaderLoadStatus::Damaged)
+        showFileProblem(QStringLiteral("Damaged file, the readable rows were loaded: ") +
+                        QString::fromStdString(load.message));
 }
 
 void TFormfitheader::loadDefaultRows() {
-    for (int column = 0; column < kColumnCount; ++column)
-        advstrngridfit->item(0, column)->setText(QString::fromUtf8(kTitles[column]));
-    for (int row = 1; row <= kClearedRowsEnd; ++row) {
-        const bool hasDefault = row <= kDefaultRowCount;
-        const DefaultRow empty{"", "", ""};
-        const DefaultRow& fill =
-            hasDefault ? kDefaultRows[static_cast<std::size_t>(row - 1)] : empty;
-        advstrngridfit->item(row, 0)->setText(QString::fromUtf8(fill.keyword));
-        advstrngridfit->item(row, 2)->setText(QString::fromUtf8(fill.dataType));
-        advstrngridfit->item(row, 3)->setText(QString::fromUtf8(fill.description));
-    }
+    vesto::FitHeaderTable cells = table();
+    vesto::applyDefaultRows(cells);
+    setTable(cells);
     advstrngridfit->resizeColumnsToContents();
     for (int column = 0; column < kColumnCount; ++column)
         advstrngridfit->setColumnWidth(column, advstrngridfit->columnWidth(column) + kPadding);
+}
+
+vesto::FitHeaderTable TFormfitheader::table() const {
+    vesto::FitHeaderTable cells;
+    for (int row = 0; row < kRowCount; ++row)
+        for (int column = 0; column < kColumnCount; ++column)
+            cells.at(row, column) = advstrngridfit->item(row, column)->text().toStdString();
+    return cells;
+}
+
+void TFormfitheader::setTable(const vesto::FitHeaderTable& cells) {
+    for (int row = 0; row < kRowCount; ++row)
+        for (int column = 0; column < kColumnCount; ++column)
+            advstrngridfit->item(row, column)
+                ->setText(QString::fromStdString(cells.at(row, column)));
+}
+
+std::vector<vesto::UserKeyword> TFormfitheader::userKeywords() const {
+    return vesto::userKeywordsOf(table());
+}
+
+void TFormfitheader::closeEvent(QCloseEvent* event) {
+    const vesto::FitHeaderSave save = vesto::saveFitHeaderFile(vesto::kFitHeaderFileName, table());
+    if (save.status != vesto::FitHeaderSaveStatus::Saved)
+        showFileProblem(QStringLiteral("Cannot write ") + QString::fromStdString(save.message));
+    event->accept();
+}
+
+// Shown without blocking: the window is made at program start, before the
+// message loop runs.
+void TFormfitheader::showFileProblem(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("ERROR"), text,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("FitHeaderFileError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }

@@ -1,0 +1,85 @@
+#pragma once
+// The FIT header table: 60 rows of four cells (keyword, value, data type,
+// description), row 0 holding the titles. The editor window shows it; the
+// file "FITHEADER.csv" carries it from one run to the next; WriteFits takes
+// its rows 1, 2, ... as user keywords. Everything here works without windows,
+// so the command-line capture reads the same table the program would.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "files/fits_keywords.h"
+
+namespace vesto {
+
+inline constexpr int kFitHeaderColumns = 4;  // KeyWords, Value, DataType, Description
+inline constexpr int kFitHeaderRows = 60;
+inline constexpr int kFitHeaderDefaultRows = 44;     // rows 1-44 get the standard keywords
+inline constexpr int kFitHeaderClearedRowsEnd = 48;  // rows 45-48 lose keyword, type, description
+inline constexpr const char* kFitHeaderFileName = "FITHEADER.csv";
+
+struct FitHeaderTable {
+    std::array<std::array<std::string, kFitHeaderColumns>, kFitHeaderRows> cells{};
+
+    std::string& at(int row, int column) {
+        return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    }
+    const std::string& at(int row, int column) const {
+        return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    }
+    bool operator==(const FitHeaderTable&) const = default;
+};
+
+struct FitHeaderDefaultRow {
+    const char* keyword;
+    const char* dataType;
+    const char* description;
+};
+
+extern const std::array<const char*, kFitHeaderColumns> kFitHeaderTitles;
+extern const std::array<FitHeaderDefaultRow, kFitHeaderDefaultRows> kFitHeaderDefaults;
+
+// Writes the titles into row 0, the standard keywords, data types and
+// descriptions into rows 1-44 and empty texts into those columns of rows
+// 45-48. Values, and rows 49-59, stay as they are.
+void applyDefaultRows(FitHeaderTable& table);
+
+// Rows 1, 2, ... up to the first row whose keyword is empty.
+std::vector<UserKeyword> userKeywordsOf(const FitHeaderTable& table);
+
+// The bytes of "FITHEADER.csv": UTF-8 with its byte-order mark, one CSV line
+// of four fields per grid row, all 60 rows.
+std::string fitHeaderCsv(const FitHeaderTable& table);
+
+enum class FitHeaderLoadStatus {
+    Loaded,
+    Missing,     // no file: the table is empty
+    Damaged,     // loaded what could be read; message says what was wrong
+    CannotRead,  // the table is empty; message says why
+};
+
+struct FitHeaderLoad {
+    FitHeaderLoadStatus status = FitHeaderLoadStatus::Missing;
+    std::string message;
+    FitHeaderTable table;
+};
+
+// At most 60 lines of at most four fields; missing cells stay empty.
+FitHeaderLoad parseFitHeaderCsv(std::string_view bytes);
+FitHeaderLoad loadFitHeaderFile(const std::string& path);
+
+enum class FitHeaderSaveStatus { Saved, CannotWrite };
+
+struct FitHeaderSave {
+    FitHeaderSaveStatus status = FitHeaderSaveStatus::CannotWrite;
+    std::string message;  // why not; the old file is then left as it was
+};
+
+// Replaces the file in one step: written beside it, then renamed over it.
+FitHeaderSave saveFitHeaderFile(const std::string& path, const FitHeaderTable& table);
+
+// The table as a start of the program leaves it: the file loaded (when it
+// can be) and the default rows written over it.
+FitHeaderLoad startupFitHeaderTable(const std::string& path = kFitHeaderFileName);
+
+}  // namespace vesto
