@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "acquisition/exposure_cycle.h"
 #include "app/app_state.h"
 #include "app/form_about.h"
 #include "app/windows.h"
@@ -64,6 +65,9 @@ void TForm1::connectHandlers() {
     connect(TrackBarV, &QScrollBar::valueChanged, this, &TForm1::TrackBarVChange);
     connectModelItems();
     connectLevelHandlers();
+    connectExposureHandlers();
+    connectControlHandlers();
+    connectModePanels();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

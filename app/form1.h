@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <opencv2/core.hpp>
 
 class QAction;
@@ -28,6 +29,7 @@ struct CaptureMenuTicks;
 struct LevelPair;
 class ImageView;
 class NumberedStatusBar;
+class ExposureHost;
 class PanelBar;
 class RangeSlider;
 }  // namespace vesto
@@ -161,6 +163,10 @@ public:
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
 
+    // --- Focus renderings ------------------------------------------------
+    void ShowFocusRows(int width, int height);
+    void ShowFocusStripBayer(int width, int height);
+
     // --- Camera models ---------------------------------------------------
     // Choosing a model: names, record, controls, advanced options, panels,
     // and the camera opened.
@@ -169,6 +175,42 @@ public:
     void deselectModel(const vesto::ModelEntry& model);
 
 public slots:
+    // --- Exposure cycle: the mode buttons ---------------------------------
+    void ButtonSnapClick();
+    void ButtonCaptureClick();
+    void ButtonFocusClick();
+    void ButtonStopClick();
+
+    // --- Gain, offset and exposure controls --------------------------------
+    void PreviewGainBarChange();
+    void PreviewOffsetBarChange();
+    void PreviewExpBarChange();
+    void FocusGainBarChange();
+    void FocusOffsetBarChange();
+    void FocusExpBarChange();
+    void CaptureGainBarChange();
+    void CaptureOffsetBarChange();
+    void CaptureExpBarChange();
+    void ButtonUnitCaptureClick();
+    void N1s1Click();
+    void N5s1Click();
+    void N10s1Click();
+    void N30s1Click();
+    void N60s1Click();
+    void N120s1Click();
+    void N180s1Click();
+    void N240s1Click();
+    void N300s1Click();
+    void N600s1Click();
+    void N15min1Click();
+    void N30min1Click();
+    void N0s1Click();
+
+    // --- Mode panels -------------------------------------------------------
+    void UIPreviewOpen();
+    void UIFocusOpen();
+    void UICaptureOpen();
+
     void ScanCamera1Click();
     void Exit1Click();
     void About1Click();
@@ -248,9 +290,17 @@ private:
     void applyLevels(const vesto::LevelPair& levels, bool storeWhite, bool storeBlack);
     void connectHandlers();
     void connectModelItems();
+    void connectExposureHandlers();
+    void connectControlHandlers();
+    void connectModePanels();
+    void quickExposure(int seconds);
+    void loadModeLevels(std::uint16_t white, std::uint16_t black);
+    // The view follows a frame of the open mode's size, scrolled to its top left.
+    void sizeViewTo(int width, int height);
     // Selects or deselects the item's model by the item's new tick.
     void modelItemClick(QAction* item);
 
     QWidget* client_;
+    std::unique_ptr<vesto::ExposureHost> exposureHost_;
     std::array<QAction*, kModelItemCount> modelItems_{};
 };

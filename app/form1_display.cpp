@@ -12,6 +12,7 @@
 #include "app/form1.h"
 #include "app/range_slider.h"
 #include "display/app_display.h"
+#include "display/focus_render.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 // The status panel that carries warnings (the FITS writer uses it too).
 constexpr int kWarningPanel = 6;
-
-// Gives a 24-bit bitmap its size; a bitmap of that size keeps its memory.
-void sizeBitmap(cv::Mat& bitmap, int width, int height) {
-    bitmap.create(height, width, CV_8UC3);
-}
 
 // The rendered part of a bitmap: its top-left width x height.
 cv::Mat renderedPart(const cv::Mat& bitmap, int width, int height) {
@@ -78,11 +74,22 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
 }
 
-// The focus renderings fill this in; until then the focus window is black.
-void TForm1::ShowFocusStrip(int, int) {
-    sizeBitmap(App.FocusBitmap, 800, 200);
-    App.FocusBitmap.setTo(cv::Scalar::all(0));
-    Image1->setPicture(App.FocusBitmap);
+// The focus window: 800 x 200 of the strip, the part the focus star is in.
+static void showFocusWindow(TForm1& form, vesto::FocusWindowKind kind, int width, int height) {
+    vesto::RenderFocusWindow(kind, width, height);
+    form.ShowImage(App.FocusBitmap, form.Image1);
+}
+
+void TForm1::ShowFocusStrip(int width, int height) {
+    showFocusWindow(*this, vesto::FocusWindowKind::Strip, width, height);
+}
+
+void TForm1::ShowFocusRows(int width, int height) {
+    showFocusWindow(*this, vesto::FocusWindowKind::Rows, width, height);
+}
+
+void TForm1::ShowFocusStripBayer(int width, int height) {
+    showFocusWindow(*this, vesto::FocusWindowKind::StripBayer, width, height);
 }
 
 // A guide is on while its button shows its on caption.

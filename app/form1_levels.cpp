@@ -143,7 +143,13 @@ void TForm1::renderOpenMode() {
                                  App.FocusCenterY);
                 break;
             case Mode::Focus:
-                ShowFocusStrip(App.FrameWidth, App.FrameHeight);
+                // Outside the focus routines the rendering is chosen by model.
+                if (App.ModelName == "NVX42" || App.ModelName == "NVX42PRO")
+                    ShowFocusStripBayer(App.FrameWidth, App.FrameHeight);
+                else if (App.ModelName == "NVX34" || App.ModelName == "NVX34PRO")
+                    ShowFocusRows(App.FrameWidth, App.FrameHeight);
+                else
+                    ShowFocusStrip(App.FrameWidth, App.FrameHeight);
                 break;
         }
     }

@@ -23,15 +23,4 @@ void drawOverlayText(cv::Mat& picture, const std::string& text, cv::Point org,
     cv::putText(picture, text, org, font.face, font.vscale, colour, font.thickness, font.lineType);
 }
 
-std::string formatTenths(double value) {
-    const long long tenths = std::llround(std::fabs(value) * 10.0);
-    if (tenths == 0) return {};
-    const long long whole = tenths / 10;
-    const long long decimal = tenths % 10;
-    std::string text = value < 0 ? "-" : "";
-    if (whole != 0) text += std::to_string(whole);
-    if (decimal != 0) text += "." + std::to_string(decimal);
-    return text;
-}
-
 }  // namespace vesto

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "platform/text_format.h"  // formatTenths
 
 namespace vesto {
 
@@ -14,9 +15,5 @@ OverlayFontRecord makeOverlayFont();
 // org is the start of the text's base line.
 void drawOverlayText(cv::Mat& picture, const std::string& text, cv::Point org,
                      const cv::Scalar& colour, const OverlayFontRecord& font);
-
-// At most one decimal, no leading zero and no trailing zero decimal, halves
-// rounded away from zero: 12.34 -> "12.3", 12.0 -> "12", 0.5 -> ".5", 0 -> "".
-std::string formatTenths(double value);
 
 }  // namespace vesto

@@ -13,6 +13,9 @@ public:
     // Milliseconds since an arbitrary, fixed origin; never goes backwards.
     virtual std::uint64_t nowMs() = 0;
     virtual void sleepMs(std::uint32_t ms) = 0;
+    // One pass of a loop that polls without sleeping. Real time moves by
+    // itself; virtual time moves a millisecond, so such a loop still ends.
+    virtual void spinPass() {}
 };
 
 class SteadyClock final : public Clock {
@@ -29,6 +32,7 @@ public:
     std::uint64_t nowMs() override { return now_.load(std::memory_order_acquire); }
     void sleepMs(std::uint32_t ms) override;
     void advance(std::uint64_t ms) { now_.fetch_add(ms, std::memory_order_acq_rel); }
+    void spinPass() override { sleepMs(1); }
 
 private:
     std::atomic<std::uint64_t> now_;

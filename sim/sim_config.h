@@ -30,6 +30,9 @@ struct SimConfig {
     std::array<CameraCode, kCameraCount> codes = defaultCodes();
     std::uint64_t seed = kDefaultSeed;
     double rateMBps = kDefaultRateMBps;
+    // Extra time a camera reports busy after reading its sensor out, as a
+    // camera that is still moving the frame into its memory does.
+    std::uint32_t busyHoldMs = 0;
 
     static std::array<CameraCode, kCameraCount> defaultCodes();
 };

@@ -124,6 +124,12 @@ void setTransferRateMBps(double rate) {
     if (rate >= kMinRateMBps && rate <= kMaxRateMBps) b.settings().rateMBps = rate;
 }
 
+void setBusyHoldMs(std::uint32_t ms) {
+    Bench& b = bench();
+    std::lock_guard lock(b.mutex);
+    b.settings().busyHoldMs = ms;
+}
+
 void setFrameSource(FrameSource source) {
     Bench& b = bench();
     std::lock_guard lock(b.mutex);
@@ -290,8 +296,18 @@ void forceStop(const char* device) {
 }
 
 std::uint8_t busy(const char* device) {
+    std::uint32_t hold = 0;
+    {
+        Bench& b = bench();
+        std::lock_guard lock(b.mutex);
+        hold = b.settings().busyHoldMs;
+    }
     return withCamera(
-        device, [](SimCamera& c) { return static_cast<std::uint8_t>(c.busy(now()) ? 1 : 0); },
+        device,
+        [hold](SimCamera& c) {
+            const std::uint64_t t = now();
+            return static_cast<std::uint8_t>(c.busy(t >= hold ? t - hold : 0) ? 1 : 0);
+        },
         std::uint8_t{0});
 }
 

@@ -44,6 +44,8 @@ void setCameraCode(std::string_view device, const CameraCode& code);
 void setSeed(std::uint64_t seed);
 // Rates outside kMinRateMBps...kMaxRateMBps are refused.
 void setTransferRateMBps(double rate);
+// The cameras stay busy this long after their sensor read-out.
+void setBusyHoldMs(std::uint32_t ms);
 // nullptr: the default source.
 void setFrameSource(FrameSource source);
 // The source cameras use unless setFrameSource chose another; a reset keeps

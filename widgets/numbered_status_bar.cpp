@@ -31,7 +31,10 @@ QString NumberedStatusBar::panelText(int index) const {
 }
 
 void NumberedStatusBar::setPanelText(int index, const QString& text) {
-    if (QLabel* label = panel(index)) label->setText(text);
+    QLabel* label = panel(index);
+    if (!label) return;
+    label->setText(text);
+    emit panelTextSet(index, text);
 }
 
 }  // namespace vesto

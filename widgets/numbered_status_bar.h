@@ -24,6 +24,11 @@ public:
     // nullptr when out of range.
     QLabel* panel(int index) const;
 
+signals:
+    // Every text written, also one equal to the text shown (a log can follow
+    // the sequence of status texts).
+    void panelTextSet(int index, const QString& text);
+
 private:
     std::vector<QLabel*> panels_;
 };

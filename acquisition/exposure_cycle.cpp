@@ -1,0 +1,378 @@
+#include "acquisition/exposure_cycle.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <span>
+
+#include "acquisition/decoders.h"
+#include "acquisition/download_worker.h"
+#include "app/app_state.h"
+#include "driver/camera_driver.h"
+#include "platform/clock.h"
+#include "platform/text_format.h"
+
+namespace vesto {
+namespace {
+
+constexpr std::uint32_t kPollMs = 10;
+// The camera whose trigger input the NVX45 routine asks after its buffering.
+constexpr const char* kNvx45TriggerDevice = "NVX45S-0";
+
+const char* device() {
+    return App.DeviceName ? App.DeviceName : "";
+}
+
+// How a wait spends a pass after its progress is shown.
+enum class Pass : std::uint8_t {
+    PumpThenSleep,  // messages, then 10 ms
+    SleepThenPump,  // 1 ms, then messages
+    PumpAndSpin,    // messages, no sleep
+};
+
+void endPass(Pass pass) {
+    Clock& clock = systemClock();
+    switch (pass) {
+        case Pass::PumpThenSleep:
+            pumpMessages();
+            clock.sleepMs(kPollMs);
+            return;
+        case Pass::SleepThenPump:
+            clock.sleepMs(1);
+            pumpMessages();
+            return;
+        case Pass::PumpAndSpin:
+            pumpMessages();
+            clock.spinPass();
+            return;
+    }
+}
+
+std::uint32_t elapsedSince(std::uint64_t start) {
+    return static_cast<std::uint32_t>(systemClock().nowMs() - start);
+}
+
+// The share of a timed wait in whole percent, in unsigned 32-bit arithmetic.
+int timedPercent(std::uint32_t elapsed, std::uint32_t total) {
+    return static_cast<int>(static_cast<std::uint32_t>(elapsed * 100u) / total);
+}
+
+// A timed wait shown on a progress bar, ending at 100.
+void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& host) {
+    const std::uint64_t start = systemClock().nowMs();
+    for (std::uint32_t t = elapsedSince(start); t < ms; t = elapsedSince(start)) {
+        host.setProgress(bar, timedPercent(t, ms));
+        endPass(pass);
+    }
+    host.setProgress(bar, 100);
+}
+
+// Fills the record for the routine, arms the trigger or closes the shutter
+// where the routine does, sends the record and notes the header values.
+RegisterFill fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& host,
+                         bool armsTrigger, bool shutterForDark) {
+    RegisterInputs in = host.registerInputs(mode);
+    in.BinMode = App.BinMode;
+    in.CameraCodeFlag = App.CameraCodeFlag;
+    in.ExposureTrim = App.Model.ExposureTrim;
+    in.FocusCenterY = App.FocusCenterY;
+
+    const RegisterFill fill = fillRegister(family, mode, in, App.Register);
+    if (fill.rowExists) {
+        App.PatchSize = fill.PatchSize;
+        App.FrameWidth = fill.FrameWidth;
+        App.FrameHeight = fill.FrameHeight;
+    }
+    if (fill.copiesFrameArea && fill.areaBin >= 1 && fill.areaBin <= 4) {
+        const auto i = static_cast<std::size_t>(fill.areaBin - 1);
+        App.FrameAreaX = App.Model.AreaX[i];
+        App.FrameAreaY = App.Model.AreaY[i];
+        App.FrameAreaWidth = App.Model.AreaWidth[i];
+        App.FrameAreaHeight = App.Model.AreaHeight[i];
+    }
+
+    if (armsTrigger) setTrigEnable_INT(device(), host.triggerTicked() ? 1 : 0);
+    if (shutterForDark && in.darkFrame) Shutter(device(), 1);
+
+    const RegisterBytes bytes = toBytes(App.Register);
+    std::uint32_t total = 0;
+    std::int32_t aux = 0;
+    if (fill.send == SendVariant::Old)
+        sendRegisterNOVIXAOld(device(), bytes, App.PatchSize, &total, &aux);
+    else
+        sendRegisterNOVIXANew(device(), bytes, App.PatchSize, &total, &aux);
+    App.DownloadTotal = total;
+    App.AuxOut = aux;
+
+    if (fill.recordsHeaderValues) recordHeaderValues();
+    return fill;
+}
+
+using WorkerStart = DownloadOutcome (*)(DownloadWorker&);
+
+// Runs a download worker and waits for it, showing the position on `bar`.
+// False when the frame was refused (the host has been told why).
+bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar, Pass pass,
+                      ExposureHost& host) {
+    DownloadWorker worker;
+    const DownloadOutcome outcome = startWorker(worker);
+    if (outcome.start == DownloadStart::Refused) {
+        host.warn(outcome.message);
+        return false;
+    }
+    while (App.DownloadDone.load(std::memory_order_acquire) == 0) {
+        if (bar)
+            host.setProgress(*bar,
+                             downloadPercent(App.DownloadPosition.load(std::memory_order_relaxed),
+                                             App.DownloadTotal));
+        endPass(pass);
+    }
+    App.DownloadDone.store(0, std::memory_order_relaxed);
+    worker.join();
+    return true;
+}
+
+// Decodes the mode's buffer in place as the routine's row says.
+bool decodeInPlace(const RegisterFill& fill, std::uint8_t* buffer, std::size_t capacity,
+                   ExposureHost& host) {
+    if (fill.decode.op == DecodeOp::None) return true;
+    DecodeParams params{fill.decode.width, fill.decode.height, fill.decode.lead};
+    if (fill.decode.usesCurrentFrameSize) {
+        params.width = App.FrameWidth;
+        params.height = App.FrameHeight;
+    }
+    const DecodeResult result = decodeFrame(fill.decode.op, {buffer, capacity}, params);
+    if (result.status != DecodeStatus::Ok) {
+        host.warn("Frame not decoded: " + result.message);
+        return false;
+    }
+    return true;
+}
+
+void runCapture(CameraFamily family, ExposureHost& host) {
+    const CaptureCycleRow& row = captureCycleRow(family);
+    const RegisterFill fill =
+        fillAndSend(family, ExposureMode::Capture, host, row.armsTrigger, row.shutterForDark);
+    const Pass pass = row.sleeps ? Pass::PumpThenSleep : Pass::PumpAndSpin;
+
+    const std::uint32_t exposure = App.Register.ExposureTime;
+    const std::uint64_t start = systemClock().nowMs();
+    App.StopRequest = 0;
+    if (row.startStatus) host.setStatus(row.startStatus);
+    beginVideo(device());
+    if (timerOffBeforeWait(row, exposure)) host.setTimer1(false);
+    host.setProgress(ProgressBarId::CaptureTime, 0);
+
+    // STOP is the only input that ends the wait early.
+    for (std::uint32_t t = elapsedSince(start); t < exposure && App.StopRequest == 0;
+         t = elapsedSince(start)) {
+        host.setProgress(ProgressBarId::CaptureTime, timedPercent(t, exposure));
+        host.setStatus(exposureProgressText(row.progressText, t, exposure));
+        if (timerOffInWait(row, exposure, t)) host.setTimer1(false);
+        endPass(pass);
+    }
+    host.setProgress(ProgressBarId::CaptureTime, 100);
+
+    if (row.after != AfterWait::None) {
+        host.setTimer1(false);
+        const std::uint32_t wait = afterWaitMs(row, App.Register.ReadoutSpeed, App.BinMode);
+        const Pass afterPass = row.afterWaitSleeps ? Pass::PumpThenSleep : Pass::PumpAndSpin;
+        if (row.after == AfterWait::Buffering) {
+            host.setStatus(kBufferingText);
+            timedWait(wait, ProgressBarId::Capture, afterPass, host);
+            if (row.trigStatusPause && getTrigStatu(kNvx45TriggerDevice) != 0)
+                systemClock().sleepMs(1000);
+        } else {
+            host.setStatus(kCcdReadingText);
+            pumpMessages();
+            timedWait(wait, ProgressBarId::Capture, afterPass, host);
+            while (getCameraStatu(device()) != 0) {
+                host.setStatus(kWaitingBufferedText);
+                pumpMessages();
+                systemClock().sleepMs(1000);
+            }
+        }
+    }
+
+    if (row.downloadingStatus) host.setStatus(kDownloadingText);
+    host.setProgress(ProgressBarId::Capture, 0);
+    const bool downloaded =
+        downloadOnWorker(downloadUSB_Capture, ProgressBarId::Capture, pass, host);
+    if (downloaded) host.setProgress(ProgressBarId::Capture, 100);
+    host.setTimer1(true);
+    if (!downloaded) return;
+
+    if (!decodeInPlace(fill, CaptureBuffer, kCaptureBufferSize, host)) return;
+    FrameHandOff frame;
+    frame.mode = ExposureMode::Capture;
+    frame.width = App.FrameWidth;
+    frame.height = App.FrameHeight;
+    frame.measuresOverscan = row.measuresOverscan;
+    host.handOff(frame);
+    if (row.doneStatus) host.setStatus(kDoneText);
+}
+
+void runPreview(CameraFamily family, ExposureHost& host) {
+    const PreviewCycleRow& row = previewCycleRow(family);
+    const RegisterFill fill = fillAndSend(family, ExposureMode::Preview, host, row.armsTrigger,
+                                          /*shutterForDark=*/false);
+
+    const std::uint32_t exposure = App.Register.ExposureTime;
+    const std::uint64_t start = systemClock().nowMs();
+    const bool timerOffBeforeWait = !row.timerOnDuringWait && !row.downloadOnGuiThread;
+    if (timerOffBeforeWait) host.setTimer1(false);
+    beginVideo(device());
+    host.setProgress(ProgressBarId::PreviewTime, 0);
+    for (std::uint32_t t = elapsedSince(start); t < exposure; t = elapsedSince(start)) {
+        host.setProgress(ProgressBarId::PreviewTime, timedPercent(t, exposure));
+        endPass(Pass::PumpThenSleep);
+    }
+    host.setProgress(ProgressBarId::PreviewTime, 100);
+    if (row.timerOnDuringWait) host.setTimer1(false);
+    host.setProgress(ProgressBarId::Preview, 0);
+
+    bool decoded = false;
+    if (row.downloadOnGuiThread) {
+        // This camera's routine reads the frame itself, holding the window.
+        if (App.DownloadTotal > kPreviewBufferSize) {
+            host.warn(oversizeMessage(App.DownloadTotal, kPreviewBufferSize));
+            host.setTimer1(true);
+            return;
+        }
+        std::atomic<std::uint32_t> position{0};
+        readUSB2B(device(), App.PatchSize, App.DownloadTotal, PreviewBuffer, &position);
+        host.setProgress(ProgressBarId::Preview, 100);
+        host.setTimer1(true);
+    } else {
+        const Pass pass = row.fastDownloadPoll ? Pass::SleepThenPump : Pass::PumpThenSleep;
+        if (!downloadOnWorker(downloadUSB_Preview, ProgressBarId::Preview, pass, host)) {
+            host.setTimer1(true);
+            return;
+        }
+        host.setProgress(ProgressBarId::Preview, 100);
+        if (row.decodeBeforeTimerOn) {
+            if (!decodeInPlace(fill, PreviewBuffer, kPreviewBufferSize, host)) {
+                host.setTimer1(true);
+                return;
+            }
+            decoded = true;
+        }
+        host.setTimer1(true);
+    }
+    if (!decoded && !decodeInPlace(fill, PreviewBuffer, kPreviewBufferSize, host)) return;
+
+    FrameHandOff frame;
+    frame.mode = ExposureMode::Preview;
+    frame.width = row.handOffWidth ? row.handOffWidth : App.FrameWidth;
+    frame.height = row.handOffHeight ? row.handOffHeight : App.FrameHeight;
+    host.handOff(frame);
+    if (row.clearsExposureBusy) App.ExposureBusy = 0;
+}
+
+void runFocus(CameraFamily family, ExposureHost& host) {
+    const FocusCycleRow& row = focusCycleRow(family);
+    const RegisterFill fill = fillAndSend(family, ExposureMode::Focus, host,
+                                          /*armsTrigger=*/false, /*shutterForDark=*/false);
+    if (row.clearsStopRequest) App.StopRequest = 0;
+    if (row.beginVideoFirst) {
+        beginVideo(device());
+        host.setTimer1(false);
+    } else {
+        host.setTimer1(false);
+        beginVideo(device());
+    }
+    // No exposure wait: the transfer returns once the strip has been read.
+    const bool downloaded =
+        downloadOnWorker(downloadUSB_Focus, std::nullopt, Pass::PumpThenSleep, host);
+    host.setTimer1(true);
+    if (!downloaded || !decodeInPlace(fill, FocusBuffer, kFocusBufferSize, host)) return;
+
+    FrameHandOff frame;
+    frame.mode = ExposureMode::Focus;
+    frame.width = App.FrameWidth;
+    frame.height = App.FrameHeight;
+    frame.focusRender = row.render;
+    host.handOff(frame);
+}
+
+}  // namespace
+
+bool runExposureRoutine(CameraFamily family, ExposureMode mode, ExposureHost& host) {
+    if (!hasRoutine(family, mode)) return false;
+    switch (mode) {
+        case ExposureMode::Capture:
+            runCapture(family, host);
+            return true;
+        case ExposureMode::Preview:
+            runPreview(family, host);
+            return true;
+        case ExposureMode::Focus:
+            runFocus(family, host);
+            return true;
+        case ExposureMode::LivePreview:
+        case ExposureMode::LiveFocus:
+            break;
+    }
+    return false;
+}
+
+void recordHeaderValues() {
+    App.FrameGain = App.Register.Gain;
+    App.FrameOffset = App.Register.Offset;
+    App.FrameExposure = App.Register.ExposureTime;
+    const WallTime now = wallTimeNow();
+    App.FrameDate = isoDateText(now);
+    App.FrameTime = clockTimeText(now);
+    App.FrameTemperature = formatTenths(App.CcdTemperature);
+    App.FrameTimestamp = preciseTimeText(now);
+}
+
+bool timerOffBeforeWait(const CaptureCycleRow& row, std::uint32_t exposureMs) {
+    switch (row.pre) {
+        case PreWaitRule::Never:
+            return false;
+        case PreWaitRule::Always:
+            return true;
+        case PreWaitRule::Below:
+            return exposureMs < row.preLimit;
+        case PreWaitRule::AtMost:
+            return exposureMs <= row.preLimit;
+    }
+    return false;
+}
+
+bool timerOffInWait(const CaptureCycleRow& row, std::uint32_t exposureMs, std::uint32_t elapsedMs) {
+    const std::uint32_t remaining = exposureMs - row.inLimit;  // wraps like the camera code's
+    switch (row.in) {
+        case InWaitRule::Never:
+            return false;
+        case InWaitRule::RemainingSigned:
+            return static_cast<std::int32_t>(remaining) < static_cast<std::int32_t>(elapsedMs);
+        case InWaitRule::RemainingUnsigned:
+            return remaining < elapsedMs;
+        case InWaitRule::ElapsedBelow:
+            return elapsedMs < row.inLimit;
+    }
+    return false;
+}
+
+std::uint32_t afterWaitMs(const CaptureCycleRow& row, std::uint8_t readoutSpeed, int binMode) {
+    if (row.after == AfterWait::None) return 0;
+    const std::size_t speed = std::min<std::size_t>(readoutSpeed, row.afterMs.size() - 1);
+    const auto bin = static_cast<std::uint32_t>(std::max(binMode, 1));
+    return row.afterMs[speed] / bin;
+}
+
+std::string exposureProgressText(const char* prefix, std::uint32_t elapsedMs,
+                                 std::uint32_t exposureMs) {
+    const double percent =
+        exposureMs == 0 ? 0.0 : static_cast<double>(elapsedMs) * 100.0 / exposureMs;
+    return std::string(prefix ? prefix : "") + formatTenths(percent) + "%";
+}
+
+int downloadPercent(std::uint32_t position, std::uint32_t total) {
+    if (total == 0) return 0;
+    return static_cast<int>(static_cast<std::uint32_t>(position * 100u) / total);
+}
+
+}  // namespace vesto
