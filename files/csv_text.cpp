@@ -117,8 +117,8 @@ std::string csvText(const std::vector<CsvRow>& rows) {
 CsvParse parseCsv(std::string_view text) {
     CsvParse parse;
     std::size_t line = 1;
-    const auto damage = [&](const std::string& what) {
-        if (parse.problem.empty()) parse.problem = "line " + std::to_string(line) + ": " + what;
+    const auto damage = [&](std::size_t at, const std::string& what) {
+        if (parse.problem.empty()) parse.problem = "line " + std::to_string(at) + ": " + what;
     };
     std::size_t i = 0;
     while (i < text.size()) {
@@ -127,6 +127,7 @@ CsvParse parseCsv(std::string_view text) {
         while (!rowEnds) {
             std::string field;
             if (i < text.size() && text[i] == '"') {
+                const std::size_t opened = line;
                 ++i;
                 bool closed = false;
                 while (i < text.size()) {
@@ -143,10 +144,10 @@ CsvParse parseCsv(std::string_view text) {
                     if (c == '\n') ++line;
                     field += c;
                 }
-                if (!closed) damage("a quoted field runs to the end of the file");
+                if (!closed) damage(opened, "a quoted field runs to the end of the file");
                 // Anything between the closing quote and the next comma is kept.
                 if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
-                    damage("text after a closing quote");
+                    damage(line, "text after a closing quote");
             }
             while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
                 field += text[i++];

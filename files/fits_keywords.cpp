@@ -91,6 +91,7 @@ enum class Rule {
     Refused,     // describes the file's structure or belongs to other HDU types
     Number,      // integer or floating-point value
     Integer,     // integer value
+    String,      // string value
     Date,        // string holding an ISO date
     Commentary,  // text-only card
 };
@@ -107,55 +108,126 @@ struct KeywordRule {
     Rule rule;
 };
 
+// clang-format off
 constexpr std::array kKeywordRules = std::to_array<KeywordRule>({
-    {"SIMPLE", Match::Exact, Rule::Refused},     {"BITPIX", Match::Exact, Rule::Refused},
-    {"NAXIS", Match::Exact, Rule::Refused},      {"NAXIS", Match::Indexed, Rule::Refused},
-    {"EXTEND", Match::Exact, Rule::Refused},     {"BZERO", Match::Exact, Rule::Refused},
-    {"BSCALE", Match::Exact, Rule::Refused},     {"BLANK", Match::Exact, Rule::Refused},
-    {"END", Match::Exact, Rule::Refused},        {"CONTINUE", Match::Exact, Rule::Refused},
-    {"XTENSION", Match::Exact, Rule::Refused},   {"PCOUNT", Match::Exact, Rule::Refused},
-    {"GCOUNT", Match::Exact, Rule::Refused},     {"GROUPS", Match::Exact, Rule::Refused},
-    {"INHERIT", Match::Exact, Rule::Refused},    {"CHECKSUM", Match::Exact, Rule::Refused},
-    {"DATASUM", Match::Exact, Rule::Refused},    {"PTYPE", Match::Indexed, Rule::Refused},
-    {"PSCAL", Match::Indexed, Rule::Refused},    {"PZERO", Match::Indexed, Rule::Refused},
-    {"TFIELDS", Match::Exact, Rule::Refused},    {"THEAP", Match::Exact, Rule::Refused},
-    {"TTYPE", Match::Indexed, Rule::Refused},    {"TFORM", Match::Indexed, Rule::Refused},
-    {"TBCOL", Match::Indexed, Rule::Refused},    {"TSCAL", Match::Indexed, Rule::Refused},
-    {"TZERO", Match::Indexed, Rule::Refused},    {"TNULL", Match::Indexed, Rule::Refused},
-    {"TDIM", Match::Indexed, Rule::Refused},     {"TDISP", Match::Indexed, Rule::Refused},
-    {"TUNIT", Match::Indexed, Rule::Refused},    {"TCTYP", Match::Indexed, Rule::Refused},
-    {"TCUNI", Match::Indexed, Rule::Refused},    {"TCRPX", Match::Indexed, Rule::Refused},
-    {"TCRVL", Match::Indexed, Rule::Refused},    {"TCDLT", Match::Indexed, Rule::Refused},
-    {"TCROT", Match::Indexed, Rule::Refused},    {"TLMIN", Match::Indexed, Rule::Refused},
-    {"TLMAX", Match::Indexed, Rule::Refused},    {"TDMIN", Match::Indexed, Rule::Refused},
-    {"TDMAX", Match::Indexed, Rule::Refused},    {"ZIMAGE", Match::Exact, Rule::Refused},
-    {"ZBITPIX", Match::Exact, Rule::Refused},    {"ZCMPTYPE", Match::Exact, Rule::Refused},
-    {"ZNAXIS", Match::Exact, Rule::Refused},     {"ZNAXIS", Match::Indexed, Rule::Refused},
-    {"EQUINOX", Match::Exact, Rule::Number},     {"EPOCH", Match::Exact, Rule::Number},
-    {"DATAMIN", Match::Exact, Rule::Number},     {"DATAMAX", Match::Exact, Rule::Number},
-    {"MJD-OBS", Match::Exact, Rule::Number},     {"MJD-AVG", Match::Exact, Rule::Number},
-    {"MJD-BEG", Match::Exact, Rule::Number},     {"MJD-END", Match::Exact, Rule::Number},
-    {"MJDREF", Match::Exact, Rule::Number},      {"LONPOLE", Match::Exact, Rule::Number},
-    {"LATPOLE", Match::Exact, Rule::Number},     {"RESTFRQ", Match::Exact, Rule::Number},
-    {"RESTFREQ", Match::Exact, Rule::Number},    {"RESTWAV", Match::Exact, Rule::Number},
-    {"OBSGEO-X", Match::Exact, Rule::Number},    {"OBSGEO-Y", Match::Exact, Rule::Number},
-    {"OBSGEO-Z", Match::Exact, Rule::Number},    {"TSTART", Match::Exact, Rule::Number},
-    {"TSTOP", Match::Exact, Rule::Number},       {"TELAPSE", Match::Exact, Rule::Number},
-    {"XPOSURE", Match::Exact, Rule::Number},     {"EXPTIME", Match::Exact, Rule::Number},
-    {"CCD-TEMP", Match::Exact, Rule::Number},    {"CRPIX", Match::Indexed, Rule::Number},
-    {"CRVAL", Match::Indexed, Rule::Number},     {"CDELT", Match::Indexed, Rule::Number},
-    {"CROTA", Match::Indexed, Rule::Number},     {"CRDER", Match::Indexed, Rule::Number},
-    {"CSYER", Match::Indexed, Rule::Number},     {"PC", Match::Matrix, Rule::Number},
-    {"CD", Match::Matrix, Rule::Number},         {"PV", Match::Matrix, Rule::Number},
-    {"EXTVER", Match::Exact, Rule::Integer},     {"EXTLEVEL", Match::Exact, Rule::Integer},
-    {"WCSAXES", Match::Exact, Rule::Integer},    {"XBINNING", Match::Exact, Rule::Integer},
-    {"YBINNING", Match::Exact, Rule::Integer},   {"XBAYROFF", Match::Exact, Rule::Integer},
-    {"YBAYROFF", Match::Exact, Rule::Integer},   {"DATE", Match::Exact, Rule::Date},
-    {"DATE-OBS", Match::Exact, Rule::Date},      {"DATE-END", Match::Exact, Rule::Date},
-    {"DATE-AVG", Match::Exact, Rule::Date},      {"DATE-BEG", Match::Exact, Rule::Date},
-    {"DATEREF", Match::Exact, Rule::Date},       {"HISTORY", Match::Exact, Rule::Commentary},
+    {"SIMPLE", Match::Exact, Rule::Refused},
+    {"BITPIX", Match::Exact, Rule::Refused},
+    {"NAXIS", Match::Exact, Rule::Refused},
+    {"NAXIS", Match::Indexed, Rule::Refused},
+    {"EXTEND", Match::Exact, Rule::Refused},
+    {"BZERO", Match::Exact, Rule::Refused},
+    {"BSCALE", Match::Exact, Rule::Refused},
+    {"BLANK", Match::Exact, Rule::Refused},
+    {"END", Match::Exact, Rule::Refused},
+    {"CONTINUE", Match::Exact, Rule::Refused},
+    {"XTENSION", Match::Exact, Rule::Refused},
+    {"PCOUNT", Match::Exact, Rule::Refused},
+    {"GCOUNT", Match::Exact, Rule::Refused},
+    {"GROUPS", Match::Exact, Rule::Refused},
+    {"INHERIT", Match::Exact, Rule::Refused},
+    {"CHECKSUM", Match::Exact, Rule::Refused},
+    {"DATASUM", Match::Exact, Rule::Refused},
+    {"PTYPE", Match::Indexed, Rule::Refused},
+    {"PSCAL", Match::Indexed, Rule::Refused},
+    {"PZERO", Match::Indexed, Rule::Refused},
+    {"TFIELDS", Match::Exact, Rule::Refused},
+    {"THEAP", Match::Exact, Rule::Refused},
+    {"TTYPE", Match::Indexed, Rule::Refused},
+    {"TFORM", Match::Indexed, Rule::Refused},
+    {"TBCOL", Match::Indexed, Rule::Refused},
+    {"TSCAL", Match::Indexed, Rule::Refused},
+    {"TZERO", Match::Indexed, Rule::Refused},
+    {"TNULL", Match::Indexed, Rule::Refused},
+    {"TDIM", Match::Indexed, Rule::Refused},
+    {"TDISP", Match::Indexed, Rule::Refused},
+    {"TUNIT", Match::Indexed, Rule::Refused},
+    {"TCTYP", Match::Indexed, Rule::Refused},
+    {"TCUNI", Match::Indexed, Rule::Refused},
+    {"TCRPX", Match::Indexed, Rule::Refused},
+    {"TCRVL", Match::Indexed, Rule::Refused},
+    {"TCDLT", Match::Indexed, Rule::Refused},
+    {"TCROT", Match::Indexed, Rule::Refused},
+    {"TLMIN", Match::Indexed, Rule::Refused},
+    {"TLMAX", Match::Indexed, Rule::Refused},
+    {"TDMIN", Match::Indexed, Rule::Refused},
+    {"TDMAX", Match::Indexed, Rule::Refused},
+    {"ZIMAGE", Match::Exact, Rule::Refused},
+    {"ZBITPIX", Match::Exact, Rule::Refused},
+    {"ZCMPTYPE", Match::Exact, Rule::Refused},
+    {"ZNAXIS", Match::Exact, Rule::Refused},
+    {"ZNAXIS", Match::Indexed, Rule::Refused},
+    {"EQUINOX", Match::Exact, Rule::Number},
+    {"EPOCH", Match::Exact, Rule::Number},
+    {"DATAMIN", Match::Exact, Rule::Number},
+    {"DATAMAX", Match::Exact, Rule::Number},
+    {"MJD-OBS", Match::Exact, Rule::Number},
+    {"MJD-AVG", Match::Exact, Rule::Number},
+    {"MJD-BEG", Match::Exact, Rule::Number},
+    {"MJD-END", Match::Exact, Rule::Number},
+    {"MJDREF", Match::Exact, Rule::Number},
+    {"LONPOLE", Match::Exact, Rule::Number},
+    {"LATPOLE", Match::Exact, Rule::Number},
+    {"RESTFRQ", Match::Exact, Rule::Number},
+    {"RESTFREQ", Match::Exact, Rule::Number},
+    {"RESTWAV", Match::Exact, Rule::Number},
+    {"OBSGEO-X", Match::Exact, Rule::Number},
+    {"OBSGEO-Y", Match::Exact, Rule::Number},
+    {"OBSGEO-Z", Match::Exact, Rule::Number},
+    {"TSTART", Match::Exact, Rule::Number},
+    {"TSTOP", Match::Exact, Rule::Number},
+    {"TELAPSE", Match::Exact, Rule::Number},
+    {"XPOSURE", Match::Exact, Rule::Number},
+    {"EXPTIME", Match::Exact, Rule::Number},
+    {"CCD-TEMP", Match::Exact, Rule::Number},
+    {"CRPIX", Match::Indexed, Rule::Number},
+    {"CRVAL", Match::Indexed, Rule::Number},
+    {"CDELT", Match::Indexed, Rule::Number},
+    {"CROTA", Match::Indexed, Rule::Number},
+    {"CRDER", Match::Indexed, Rule::Number},
+    {"CSYER", Match::Indexed, Rule::Number},
+    {"PC", Match::Matrix, Rule::Number},
+    {"CD", Match::Matrix, Rule::Number},
+    {"PV", Match::Matrix, Rule::Number},
+    {"EXTVER", Match::Exact, Rule::Integer},
+    {"EXTLEVEL", Match::Exact, Rule::Integer},
+    {"WCSAXES", Match::Exact, Rule::Integer},
+    {"XBINNING", Match::Exact, Rule::Integer},
+    {"YBINNING", Match::Exact, Rule::Integer},
+    {"XBAYROFF", Match::Exact, Rule::Integer},
+    {"YBAYROFF", Match::Exact, Rule::Integer},
+    {"AUTHOR", Match::Exact, Rule::String},
+    {"BUNIT", Match::Exact, Rule::String},
+    {"EXTNAME", Match::Exact, Rule::String},
+    {"INSTRUME", Match::Exact, Rule::String},
+    {"OBJECT", Match::Exact, Rule::String},
+    {"OBSERVER", Match::Exact, Rule::String},
+    {"ORIGIN", Match::Exact, Rule::String},
+    {"REFERENC", Match::Exact, Rule::String},
+    {"TELESCOP", Match::Exact, Rule::String},
+    {"RADESYS", Match::Exact, Rule::String},
+    {"RADECSYS", Match::Exact, Rule::String},
+    {"SPECSYS", Match::Exact, Rule::String},
+    {"SSYSOBS", Match::Exact, Rule::String},
+    {"SSYSSRC", Match::Exact, Rule::String},
+    {"TIMESYS", Match::Exact, Rule::String},
+    {"WCSNAME", Match::Exact, Rule::String},
+    {"CTYPE", Match::Indexed, Rule::String},
+    {"CUNIT", Match::Indexed, Rule::String},
+    {"CNAME", Match::Indexed, Rule::String},
+    {"IMAGETYP", Match::Exact, Rule::String},
+    {"BAYERPAT", Match::Exact, Rule::String},
+    {"ROWORDER", Match::Exact, Rule::String},
+    {"SWCREATE", Match::Exact, Rule::String},
+    {"DATE", Match::Exact, Rule::Date},
+    {"DATE-OBS", Match::Exact, Rule::Date},
+    {"DATE-END", Match::Exact, Rule::Date},
+    {"DATE-AVG", Match::Exact, Rule::Date},
+    {"DATE-BEG", Match::Exact, Rule::Date},
+    {"DATEREF", Match::Exact, Rule::Date},
+    {"HISTORY", Match::Exact, Rule::Commentary},
     {"COMMENT", Match::Exact, Rule::Commentary},
 });
+// clang-format on
 
 // Digits then an optional letter, the rest of an indexed name.
 bool isIndex(std::string_view rest) {
@@ -202,10 +274,17 @@ std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// FITS allows one of the two forms of the coordinate matrix, not both.
+struct MatrixForm {
+    bool pc = false;
+    bool cd = false;
+};
+
 class RowReader {
 public:
-    RowReader(std::size_t rowNumber, const UserKeyword& row, std::vector<std::string>& notes)
-        : row_(row), notes_(notes) {
+    RowReader(std::size_t rowNumber, const UserKeyword& row, MatrixForm& matrix,
+              std::vector<std::string>& notes)
+        : row_(row), matrix_(matrix), notes_(notes) {
         bool changed = false;
         label_ =
             "Row " + std::to_string(rowNumber) + " " + headerText(trimmed(row.keyword), changed);
@@ -228,9 +307,14 @@ public:
         if (!isKeywordName(name))
             return skip("a keyword holds only letters, digits, \"-\", \"_\" and single blanks");
         const std::string upperName = upper(name);
-        if (upperName.starts_with("HIERARCH")) return skip("HIERARCH is added by the writer");
+        if (upperName == "HIERARCH" || upperName.starts_with("HIERARCH "))
+            return skip("HIERARCH is added by the writer");
         const std::optional<Rule> rule = ruleFor(upperName);
         if (rule == Rule::Refused) return skip("the file's structure sets this keyword");
+        const bool pc = matches({"PC", Match::Matrix, Rule::Number}, upperName);
+        const bool cd = matches({"CD", Match::Matrix, Rule::Number}, upperName);
+        if ((pc && matrix_.cd) || (cd && matrix_.pc))
+            return skip("PCi_j and CDi_j keywords do not go together");
 
         FitsKey key;
         key.name = name;
@@ -254,16 +338,16 @@ public:
             }
             if (cutToCard(key.text, name))
                 note("value cut to " + std::to_string(key.text.size()) + " characters");
+        } else if (rule == Rule::String || rule == Rule::Date) {
+            return skip(rule == Rule::Date ? "this keyword takes a date text"
+                                           : "this keyword takes a text, not " + type);
         } else if (type == "TINT") {
-            if (rule == Rule::Date) return skip("this keyword takes a date text");
             const auto value = parseInteger(row_.value);
             if (!value) return skip(quoted(row_.value) + " is not a whole number");
             key.type = FitsKeyType::Integer;
             key.integer = *value;
         } else if (type == "TDOUBLE") {
-            if (rule == Rule::Date || rule == Rule::Integer)
-                return skip(rule == Rule::Date ? "this keyword takes a date text"
-                                               : "this keyword takes a whole number");
+            if (rule == Rule::Integer) return skip("this keyword takes a whole number");
             const auto value = parseDouble(row_.value);
             if (!value) return skip(quoted(row_.value) + " is not a number");
             key.type = FitsKeyType::Double;
@@ -276,6 +360,8 @@ public:
             key.logical = *value;
         }
         if (changed) note("characters a FITS header cannot hold became \"?\"");
+        matrix_.pc = matrix_.pc || pc;
+        matrix_.cd = matrix_.cd || cd;
         return key;
     }
 
@@ -287,6 +373,7 @@ private:
     void note(const std::string& what) { notes_.push_back("Warn:" + label_ + " " + what); }
 
     const UserKeyword& row_;
+    MatrixForm& matrix_;
     std::vector<std::string>& notes_;
     std::string label_;
 };
@@ -416,9 +503,10 @@ FitsHeader buildFitsHeader(const FrameHeader& frame, const FrameDescription& des
                            const std::vector<UserKeyword>& userRows) {
     FitsHeader header;
     std::vector<std::string> userNames;
+    MatrixForm matrix;
     for (std::size_t i = 0; i < userRows.size(); ++i) {
         if (userRows[i].keyword.empty()) break;  // the table ends at the first empty keyword
-        RowReader reader(i + 1, userRows[i], header.notes);
+        RowReader reader(i + 1, userRows[i], matrix, header.notes);
         if (std::optional<FitsKey> key = reader.read()) {
             userNames.push_back(upper(key->name));
             header.keys.push_back(std::move(*key));
@@ -438,8 +526,10 @@ std::optional<bool> parseLogical(std::string_view text) {
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
     text = trimmed(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+    }
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -448,8 +538,10 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 
 std::optional<double> parseDouble(std::string_view text) {
     text = trimmed(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+    }
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))

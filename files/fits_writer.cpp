@@ -224,7 +224,12 @@ FitsWriteResult writeFitsFile(const std::string& name, const FrameRegion& region
             if (failure.status != 0) break;
             Failure::begin();
             const int keyStatus = writeKey(file.get(), key);
-            if (keyStatus == 0) continue;
+            if (keyStatus == 0) {
+                // cfitsio leaves a remark on its message stack for mixed-case
+                // long names ("Presion Time"); it is no error of this file.
+                fits_clear_errmsg();
+                continue;
+            }
             if (isKeywordError(keyStatus)) {
                 result.notes.push_back("Warn:Keyword " + key.name + " not written, " +
                                        statusText(keyStatus));

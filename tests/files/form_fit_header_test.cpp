@@ -1,14 +1,51 @@
-// The FIT header editor: its caption, its grid and the default keyword rows
-// that every start writes over the table.
+// The FIT header editor: its caption, its grid, the default keyword rows
+// that every start writes over the table, and "FITHEADER.csv" in the current
+// folder, loaded at creation and saved at close. Each case runs in a fresh
+// folder.
 #include "files/form_fit_header.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
 
 class FormFitHeaderTest : public QObject {
     Q_OBJECT
 
+    QString home_;
+    std::unique_ptr<QTemporaryDir> folder_;
+
 private slots:
+    void init() {
+        home_ = QDir::currentPath();
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        QVERIFY(QDir::setCurrent(folder_->path()));
+    }
+    void cleanup() {
+        QDir::setCurrent(home_);
+        folder_.reset();
+    }
+
     void windowAndGrid() {
         TFormfitheader form;
         QCOMPARE(form.objectName(), QStringLiteral("Formfitheader"));
@@ -142,6 +179,99 @@ private slots:
             QStringLiteral("value used to indicate undefined table element"));
         QVERIFY(grid->columnWidth(3) > longest);
         QVERIFY(grid->columnWidth(0) > metrics.horizontalAdvance(QStringLiteral("XTENSION")));
+    }
+    void startWithoutFile() {
+        TFormfitheader form;
+        QVERIFY(!QFile::exists(QStringLiteral("FITHEADER.csv")));
+        QVERIFY(form.findChildren<QMessageBox*>().isEmpty());
+        const std::vector<vesto::UserKeyword> rows = form.userKeywords();
+        QCOMPARE(rows.size(), std::size_t{44});
+        for (const vesto::UserKeyword& row : rows) QVERIFY(row.value.empty());
+        QCOMPARE(QString::fromStdString(rows[2].keyword), QStringLiteral("Camera"));
+    }
+
+    // The file gives the values (and rows 49-59); every start puts the
+    // keywords, types and descriptions of rows 1-48 back.
+    void startFromFile() {
+        vesto::FitHeaderTable saved;
+        vesto::applyDefaultRows(saved);
+        saved.at(3, 0) = "LENS";
+        saved.at(3, 1) = "kept";
+        saved.at(26, 1) = "M31 \xE4\xBB\x99\xE5\xA5\xB3\xE5\xBA\xA7, \"the\" galaxy";
+        saved.at(26, 3) = "my own description";
+        saved.at(46, 0) = "FOCUSER";
+        saved.at(46, 1) = "value of 46";
+        saved.at(46, 2) = "TINT";
+        saved.at(51, 0) = "FILTER";
+        saved.at(51, 1) = "two\nlines";
+        saved.at(51, 2) = "TSTRING";
+        QCOMPARE(vesto::saveFitHeaderFile("FITHEADER.csv", saved).status,
+                 vesto::FitHeaderSaveStatus::Saved);
+
+        TFormfitheader form;
+        QTableWidget* grid = form.advstrngridfit;
+        QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Camera"));
+        QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("kept"));
+        QCOMPARE(grid->item(26, 1)->text(),
+                 QString::fromUtf8("M31 \xE4\xBB\x99\xE5\xA5\xB3\xE5\xBA\xA7, \"the\" galaxy"));
+        QCOMPARE(grid->item(26, 3)->text(), QStringLiteral("name of observed object"));
+        QCOMPARE(grid->item(46, 0)->text(), QString());
+        QCOMPARE(grid->item(46, 1)->text(), QStringLiteral("value of 46"));
+        QCOMPARE(grid->item(46, 2)->text(), QString());
+        QCOMPARE(grid->item(51, 0)->text(), QStringLiteral("FILTER"));
+        QCOMPARE(grid->item(51, 1)->text(), QStringLiteral("two\nlines"));
+        QVERIFY(form.findChildren<QMessageBox*>().isEmpty());
+
+        const std::vector<vesto::UserKeyword> rows = form.userKeywords();
+        QCOMPARE(rows.size(), std::size_t{44});  // rows 45-48 end the table
+        QCOMPARE(rows[2], (vesto::UserKeyword{"Camera", "kept", "TSTRING", "Camera model"}));
+        QCOMPARE(QString::fromStdString(rows[25].value), grid->item(26, 1)->text());
+    }
+
+    void closeSavesTheWholeGrid() {
+        {
+            TFormfitheader form;
+            form.show();
+            form.advstrngridfit->item(26, 1)->setText(QStringLiteral("M42"));
+            form.advstrngridfit->item(26, 3)->setText(QStringLiteral("changed"));
+            QVERIFY(form.close());
+            QCOMPARE(fileBytes(QStringLiteral("FITHEADER.csv")),
+                     QByteArray::fromStdString(vesto::fitHeaderCsv(form.table())));
+        }
+        TFormfitheader again;
+        QCOMPARE(again.advstrngridfit->item(26, 1)->text(), QStringLiteral("M42"));
+        QCOMPARE(again.advstrngridfit->item(26, 3)->text(),
+                 QStringLiteral("name of observed object"));
+
+        // Written again, complete, at every close, even without edits.
+        QVERIFY(QFile::remove(QStringLiteral("FITHEADER.csv")));
+        again.show();
+        QVERIFY(again.close());
+        QCOMPARE(fileBytes(QStringLiteral("FITHEADER.csv")),
+                 QByteArray::fromStdString(vesto::fitHeaderCsv(again.table())));
+        QCOMPARE(vesto::loadFitHeaderFile("FITHEADER.csv").table, again.table());
+    }
+
+    void damagedFileLoadsWhatItCan() {
+        writeBytes(QStringLiteral("FITHEADER.csv"),
+                   "KeyWords,Value,DataType,Description\n"
+                   "AUTHOR,Me,TSTRING,x\n"
+                   "TELESCOP,\"unfinished\n");
+        TFormfitheader form;
+        QCOMPARE(form.advstrngridfit->item(1, 1)->text(), QStringLiteral("Me"));
+        QCOMPARE(form.advstrngridfit->item(2, 1)->text(), QStringLiteral("unfinished\n"));
+        const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>("FitHeaderFileError");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.front()->isVisible());
+        QVERIFY(boxes.front()->text().contains(QStringLiteral("quoted field")));
+    }
+
+    void unreadableFileKeepsTheDefaults() {
+        QVERIFY(QDir().mkdir(QStringLiteral("FITHEADER.csv")));
+        TFormfitheader form;
+        QCOMPARE(form.advstrngridfit->item(26, 0)->text(), QStringLiteral("OBJECT"));
+        QCOMPARE(form.advstrngridfit->item(26, 1)->text(), QString());
+        QCOMPARE(form.findChildren<QMessageBox*>("FitHeaderFileError").size(), 1);
     }
 };
 
