@@ -3,10 +3,12 @@
 #include <fitsio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/app_state.h"
@@ -14,9 +16,9 @@
 namespace vesto {
 namespace {
 
-// Samples converted and handed to cfitsio at a time: large enough that each
-// goes to the disk in one write, small enough to stay in the cache.
-constexpr std::size_t kChunkSamples = 128 * 1024;
+// Bytes of samples converted and handed to cfitsio at a time: large enough
+// that each goes to the disk in one write, small enough to stay in the cache.
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 // Owns an open cfitsio file; closes it on every path out.
 class FitsFile {
@@ -125,36 +127,31 @@ int writeKey(fitsfile* file, const FitsKey& key) {
     return status;
 }
 
-// Decoded samples are low byte first; the file holds sample - 32768 as a
-// signed value. cfitsio writes the signed values big-endian as they are,
-// because the scaling is switched off for the data (BZERO stays in the header).
-void convertRow(const std::uint8_t* src, std::size_t count, short* dst) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto sample = static_cast<std::uint16_t>(src[2 * i] | (src[2 * i + 1] << 8));
-        dst[i] = static_cast<short>(static_cast<std::uint16_t>(sample ^ 0x8000u));
-    }
-}
-
+// The samples go to cfitsio as the finished bytes of the data unit, a chunk
+// at a time. fits_write_img would convert them itself, but it hands them to
+// the disk 28,800 bytes at a time, which takes twice as long as the write of
+// the same bytes in large pieces; the byte writer passes each chunk on whole.
 int writeSamples(fitsfile* file, const FrameRegion& region) {
+    const std::size_t width = static_cast<std::size_t>(region.width);
+    const std::size_t rowBytes = width * 2;
+    const std::size_t frameRowBytes = static_cast<std::size_t>(region.frameWidth) * 2;
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / rowBytes);
+    // Left uninitialised: every byte is converted before it is written.
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[rowsPerChunk * rowBytes]);
     int status = 0;
-    fits_set_bscale(file, 1.0, 0.0, &status);
-    const auto width = static_cast<std::size_t>(region.width);
-    const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkSamples / width);
-    std::vector<short> chunk(rowsPerChunk * width);
-    const std::size_t rowBytes = static_cast<std::size_t>(region.frameWidth) * 2;
     LONGLONG first = 1;
-    for (int y = 0; y < region.height && status == 0;) {
-        const int rows = static_cast<int>(
-            std::min<std::size_t>(rowsPerChunk, static_cast<std::size_t>(region.height - y)));
-        for (int r = 0; r < rows; ++r) {
+    for (std::size_t y = 0; y < static_cast<std::size_t>(region.height) && status == 0;) {
+        const std::size_t rows =
+            std::min(rowsPerChunk, static_cast<std::size_t>(region.height) - y);
+        for (std::size_t r = 0; r < rows; ++r) {
             const std::uint8_t* src = region.data +
-                                      static_cast<std::size_t>(region.y + y + r) * rowBytes +
+                                      (static_cast<std::size_t>(region.y) + y + r) * frameRowBytes +
                                       static_cast<std::size_t>(region.x) * 2;
-            convertRow(src, width, chunk.data() + static_cast<std::size_t>(r) * width);
+            fitsSampleBytes(src, width, chunk.get() + r * rowBytes);
         }
-        const auto count = static_cast<LONGLONG>(static_cast<std::size_t>(rows) * width);
-        fits_write_img(file, TSHORT, first, count, chunk.data(), &status);
-        first += count;
+        const auto bytes = static_cast<LONGLONG>(rows * rowBytes);
+        fits_write_tblbytes(file, 1, first, bytes, chunk.get(), &status);
+        first += bytes;
         y += rows;
     }
     return status;
@@ -181,6 +178,33 @@ bool regionFits(const FrameRegion& r) {
 }
 
 }  // namespace
+
+// Decoded samples are low byte first; the file holds sample - 32768 as a
+// signed big-endian value: the sample rotated by a byte with the top bit of
+// its high byte flipped. On a little-endian machine 16 samples are converted
+// at a time in one vector (GCC and Clang vector extensions).
+#if defined(__GNUC__)
+using SampleVector = std::uint16_t __attribute__((vector_size(32)));
+#endif
+
+void fitsSampleBytes(const std::uint8_t* src, std::size_t count, std::uint8_t* dst) {
+    std::size_t i = 0;
+#if defined(__GNUC__)
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::size_t kLanes = sizeof(SampleVector) / 2;
+        for (; i + kLanes <= count; i += kLanes) {
+            SampleVector v;
+            std::memcpy(&v, src + 2 * i, sizeof v);
+            v = ((v << 8) | (v >> 8)) ^ 0x0080;
+            std::memcpy(dst + 2 * i, &v, sizeof v);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[2 * i] = static_cast<std::uint8_t>(src[2 * i + 1] ^ 0x80u);
+        dst[2 * i + 1] = src[2 * i];
+    }
+}
 
 std::string insertClashSuffix(const std::string& name) {
     const std::size_t slash = name.find_last_of('/');

@@ -67,6 +67,11 @@ std::string freeFileName(const std::string& name);
 // "Warn:File exist.Automatic Rename " followed by the new name.
 std::string renameText(const std::string& newName);
 
+// The data-unit bytes of count decoded samples (low byte first): each
+// sample - 32768 as a signed big-endian value, as BITPIX 16 with BZERO 32768
+// stores it.
+void fitsSampleBytes(const std::uint8_t* samples, std::size_t count, std::uint8_t* out);
+
 // The rectangle of a frame to write, in samples.
 struct FrameRegion {
     const std::uint8_t* data = nullptr;  // frameWidth samples per row, low byte first

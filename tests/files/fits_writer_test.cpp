@@ -174,6 +174,31 @@ TEST_F(FitsWriterTest, DataUnitByteForByte) {
     expectClean(result.path);
 }
 
+// Long runs (converted many samples at a time) and the odd samples after
+// them give the same bytes as the rule sample by sample.
+TEST(SampleBytes, BigEndianWithTheTopBitFlipped) {
+    const std::uint8_t samples[] = {0x00, 0x00, 0x01, 0x00, 0x00, 0x80, 0xff, 0xff, 0x34, 0x12};
+    std::uint8_t out[10] = {};
+    fitsSampleBytes(samples, 5, out);
+    const std::uint8_t expected[] = {0x80, 0x00, 0x80, 0x01, 0x00, 0x00, 0x7f, 0xff, 0x92, 0x34};
+    EXPECT_TRUE(std::equal(std::begin(out), std::end(out), std::begin(expected)));
+
+    for (const std::size_t count : {std::size_t{1}, std::size_t{15}, std::size_t{16},
+                                    std::size_t{17}, std::size_t{35}, std::size_t{1000}}) {
+        std::vector<std::uint8_t> in(count * 2), got(count * 2 + 2, 0xee);
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        fitsSampleBytes(in.data(), count, got.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const int sample = in[2 * i] | in[2 * i + 1] << 8;
+            const int stored = sample - 32768;
+            EXPECT_EQ(got[2 * i], static_cast<std::uint8_t>((stored >> 8) & 0xff)) << count;
+            EXPECT_EQ(got[2 * i + 1], static_cast<std::uint8_t>(stored & 0xff)) << count;
+        }
+        EXPECT_EQ(got[count * 2], 0xee);  // nothing written past the end
+        EXPECT_EQ(got[count * 2 + 1], 0xee);
+    }
+}
+
 // An image area 521 samples wide: every row of the file starts at its own
 // first sample. The frame is tall enough to be written in several chunks.
 TEST_F(FitsWriterTest, TrimmedToTheImageArea) {
