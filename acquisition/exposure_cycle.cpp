@@ -325,6 +325,7 @@ void recordHeaderValues() {
     App.FrameTime = clockTimeText(now);
     App.FrameTemperature = formatTenths(App.CcdTemperature);
     App.FrameTimestamp = preciseTimeText(now);
+    App.FrameStartUtcMs = now.utcMs;
 }
 
 bool timerOffBeforeWait(const CaptureCycleRow& row, std::uint32_t exposureMs) {

@@ -23,5 +23,8 @@ int runDebugLut(int argc, char** argv);       // debug lut
 int runDebugDecode(int argc, char** argv);    // debug decode
 int runStats(int argc, char** argv);
 int runRender(int argc, char** argv);
+int runCapture(int argc, char** argv);
+int runPreview(int argc, char** argv);
+int runFocus(int argc, char** argv);
 
 }  // namespace vesto::cli

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/commands.h"
 
@@ -13,6 +14,18 @@ int runHelp(int argc, char** argv);
 constexpr std::array kCommands{
     CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
                &runScan},
+    CliCommand{"capture",
+               "--model NAME [--bin N] [--exposure 2s|500ms] [--gain G] [--offset O] "
+               "[--high-speed] [--dark] [--trim] [--count N] [-o FILE.fit]",
+               "take Capture frames of a camera and write them as FITS files", &runCapture},
+    CliCommand{"preview",
+               "--model NAME [--exposure 500ms] [--gain G] [--offset O] [--dark] [--count N] "
+               "[-o FILE.fit]",
+               "take Preview frames (binned, whole field)", &runPreview},
+    CliCommand{"focus",
+               "--model NAME [--exposure 100ms] [--gain G] [--offset O] [--dark] [--count N] "
+               "[-o FILE.fit]",
+               "take Focus strips", &runFocus},
     CliCommand{"debug", "<what> ...", "show internal records and tables (regblock)", &runDebug},
     CliCommand{"stats", "FILE.fit [--rect x,y,w,h]",
                "mean, standard deviation, minimum and maximum of a FITS image or rectangle",
@@ -40,10 +53,13 @@ void printHelp(std::FILE* out) {
                  "\n"
                  "Commands:\n");
     for (const CliCommand& command : kCommands) {
-        char head[64];
-        std::snprintf(head, sizeof head, "%s%s%s", command.name, command.usage[0] ? " " : "",
-                      command.usage);
-        std::fprintf(out, "  %-22s %s\n", head, command.summary);
+        std::string head = command.name;
+        if (command.usage[0]) head += std::string(" ") + command.usage;
+        // A long usage gets a line of its own, the summary goes under it.
+        if (head.size() > 22)
+            std::fprintf(out, "  %s\n  %-22s %s\n", head.c_str(), "", command.summary);
+        else
+            std::fprintf(out, "  %-22s %s\n", head.c_str(), command.summary);
     }
     std::fprintf(out,
                  "\n"

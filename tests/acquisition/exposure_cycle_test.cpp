@@ -222,7 +222,9 @@ TEST(ExposureRules, BufferingFamiliesDownloadFinishedFrames) {
             RegisterInputs in;
             in.BinMode = bin;
             const RegisterFill fill = fillRegister(f, ExposureMode::Capture, in, record);
-            if (fill.rowExists) EXPECT_EQ(fill.decode.op, DecodeOp::None) << familyName(f);
+            if (fill.rowExists) {
+                EXPECT_EQ(fill.decode.op, DecodeOp::None) << familyName(f);
+            }
         }
     }
 }
@@ -255,6 +257,7 @@ TEST_F(ExposureCycleTest, Nvx42CaptureAt2x2) {
     EXPECT_TRUE(
         std::regex_match(App.FrameTimestamp, std::regex(R"(\d{1,2}-\d{1,2}-\d{1,2}-\d{1,3})")))
         << App.FrameTimestamp;
+    EXPECT_GT(App.FrameStartUtcMs, 1'700'000'000'000);  // after 2023: the wall clock, not the tick
 
     const Event* downloading = host_.first("status Downloading...");
     ASSERT_NE(downloading, nullptr);

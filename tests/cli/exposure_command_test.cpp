@@ -1,0 +1,115 @@
+// vesto-cli capture, preview and focus against the simulated cameras (on the
+// virtual clock, as every test runs): frames written as FITS files, the
+// progress shown, and the one-line errors that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files/fits_reader.h"
+#include "tests/cli/cli_run.h"
+
+namespace fs = std::filesystem;
+using vesto::test::runCli;
+
+namespace {
+
+class ExposureCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::current_path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    std::string at(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+// minPeak: the brightest sample at least this far above the faintest.
+void expectImage(const std::string& path, int width, int height, int minPeak = 10000) {
+    const vesto::FitsReadResult read = vesto::readFitsImage(path);
+    ASSERT_EQ(read.status, vesto::FitsReadStatus::Read) << path << ": " << read.message;
+    EXPECT_EQ(read.image.width, width) << path;
+    EXPECT_EQ(read.image.height, height) << path;
+    // A star field: a dark sky with bright stars.
+    const auto [lo, hi] = std::minmax_element(read.image.samples.begin(), read.image.samples.end());
+    EXPECT_GT(*hi - *lo, minPeak) << path;
+    const std::string verify = "fitsverify -q -e '" + path + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(verify.c_str()), 0) << "fitsverify finds errors in " << path;
+}
+
+TEST_F(ExposureCommandTest, CaptureWritesTheFrame) {
+    const auto run = runCli("", "capture --model NVX42 --bin 2 --exposure 1s -o " + at("m31.fit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, at("m31.fit") + "\n");
+    expectImage(at("m31.fit"), 1664, 1015);
+    // Not a terminal: plain lines, no redrawn bar.
+    EXPECT_NE(run.err.find("Exposuring...\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Downloading...\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("frame 1664 x 1015\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);
+    EXPECT_FALSE(fs::exists(at("m31.fit.NVX")));
+}
+
+TEST_F(ExposureCommandTest, SeveralFramesAndNameClashes) {
+    std::ofstream(at("m42-002.fit")) << "taken";
+    const auto run = runCli(
+        "", "capture --model NVX37 --bin 4 --exposure 200ms --count 3 --trim -o " + at("m42.fit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              at("m42-001.fit") + "\n" + at("m42-002-2.fit") + "\n" + at("m42-003.fit") + "\n");
+    EXPECT_NE(run.err.find("Automatic Rename"), std::string::npos) << run.err;
+    std::ifstream kept(at("m42-002.fit"));
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "taken");
+}
+
+TEST_F(ExposureCommandTest, PreviewAndFocusWritePlainFrames) {
+    auto run = runCli("", "preview --model NVX42 --exposure 300ms -o " + at("p.fit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    expectImage(at("p.fit"), 780, 507, 500);
+    run = runCli("", "focus --model NVX45 -o " + at("f.fit"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    expectImage(at("f.fit"), 3584, 200, 500);
+}
+
+TEST_F(ExposureCommandTest, WithoutAnOutputOnlyTheFrameIsReported) {
+    const auto run = runCli("", "capture --model NVX66 --bin 4 --exposure 10ms");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Buffering...\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("frame 1036 x 1032\n"), std::string::npos) << run.err;
+}
+
+TEST_F(ExposureCommandTest, ErrorsAreOneLineAndLeaveNothing) {
+    struct Case {
+        const char* env;
+        std::string args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "capture --model NVX99 -o " + at("a.fit"), 2, "unknown model \"NVX99\""},
+        {"", "capture --model NVX42 --bin 3 -o " + at("a.fit"), 2, "offers no 3x3 binning"},
+        {"", "capture --model NVX42 --exposure soon -o " + at("a.fit"), 2,
+         "cannot read the exposure"},
+        {"", "capture --model NVX42 --exposure 4000s -o " + at("a.fit"), 2, "up to 3600"},
+        {"", "preview --model NVX68 -o " + at("a.fit"), 2, "has no preview mode"},
+        {"", "capture -o " + at("a.fit"), 2, "--model NAME is needed"},
+        {"VESTO_SIM_CAMERAS=none", "capture --model NVX42 -o " + at("a.fit"), 1,
+         "is not connected"},
+        {"", "capture --model NVX42 -o " + at("gone/a.fit"), 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runCli(c.env, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
+        EXPECT_TRUE(fs::is_empty(dir_)) << c.args;
+    }
+}
+
+}  // namespace
