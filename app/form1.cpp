@@ -68,6 +68,7 @@ void TForm1::connectHandlers() {
     connectExposureHandlers();
     connectControlHandlers();
     connectModePanels();
+    connectSaveCommands();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -211,6 +211,16 @@ public slots:
     void UIFocusOpen();
     void UICaptureOpen();
 
+    // --- Save commands ------------------------------------------------------
+    void Save1Click();
+    void SaveImage1Click();
+    void SaveBMP1Click();
+    void SaveJPG1Click();
+    void SaveBMP2Click();
+    void SaveJPG2Click();
+    void MenuFITHeaderEditorClick();
+    void MenuSaveImageAreaOnlyClick();
+
     void ScanCamera1Click();
     void Exit1Click();
     void About1Click();
@@ -293,6 +303,13 @@ private:
     void connectExposureHandlers();
     void connectControlHandlers();
     void connectModePanels();
+    void connectSaveCommands();
+    // The save dialog (SaveDialog1): the name as typed or chosen, empty when cancelled.
+    QString askSaveName(const QString& filter);
+    // False when the place cannot take the file; with `tell`, the user is told so.
+    bool probeSaveLocation(const QString& name, bool tell);
+    void saveFits(bool tellBadPlace);
+    void savePicture(bool jpeg);
     void quickExposure(int seconds);
     void loadModeLevels(std::uint16_t white, std::uint16_t black);
     // The view follows a frame of the open mode's size, scrolled to its top left.

@@ -181,6 +181,10 @@ private slots:
         QCOMPARE(int(App.CaptureBPos), 1000);
 
         openMode(*form, "Focus");
+        // Opening the mode brings its own levels back into the bars.
+        QCOMPARE(form->TrackBarWPOS->value(), int(App.FocusWPos));
+        form->TrackBarWPOS->setValue(5000);
+        form->ApplyWhiteLevel();
         form->TrackBarBPOS->setValue(6000);  // pushes white to 6001
         form->ApplyBlackLevel();
         QCOMPARE(int(App.FocusWPos), 6001);
@@ -273,8 +277,9 @@ private slots:
         putCaptureFrame(64, 32, [](int, int) { return 0x1234; });
         form->DrawHistogram(64, 32, vesto::CaptureBuffer);
         App.OverscanLevel = 1000;
+        const int whiteBefore = form->TrackBarWPOS->value();
         form->AutoStretchList->setCurrentIndex(7);
-        QCOMPARE(form->TrackBarWPOS->value(), 1);  // a change by the program does nothing
+        QCOMPARE(form->TrackBarWPOS->value(), whiteBefore);  // a change by the program does nothing
         emit form->AutoStretchList->activated(7);
         QCOMPARE(form->TrackBarBPOS->value(), 1000);
         QCOMPARE(form->TrackBarWPOS->value(), 2028);

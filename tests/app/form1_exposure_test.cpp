@@ -75,7 +75,7 @@ class Form1ExposureTest : public QObject {
         return form;
     }
 
-    static void choose(TForm1& form, QAction* item) {
+    static void choose(QAction* item) {
         QVERIFY(item->isEnabled());
         item->trigger();
     }
@@ -106,7 +106,7 @@ private slots:
     // --- Capture -------------------------------------------------------------
     void captureNvx42At2x2() {
         auto form = makeForm();
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         QVERIFY(form->UIPreview->isOpen());  // choosing a model opens Preview
         form->RadioButtonBin22->setChecked(true);
         form->UICapture->open();
@@ -160,7 +160,7 @@ private slots:
 
     void stopEndsALongExposureAndTheFrameArrives() {
         auto form = makeForm();
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         form->UICapture->open();
         form->N30min1->trigger();  // 1800 s
         const std::uint64_t start = clock_.nowMs();
@@ -177,7 +177,7 @@ private slots:
 
     void stopDoesNothingForAModelOutsideTheList() {
         auto form = makeForm();
-        choose(*form, form->MNVX37);
+        choose(form->MNVX37);
         form->UICapture->open();
         form->ButtonUnitCapture->click();
         form->CaptureExpBar->setValue(3);
@@ -190,14 +190,14 @@ private slots:
 
         // And with no exposure running, STOP does nothing either.
         duringWait = nullptr;
-        choose(*form, form->MNVX37);  // untick
+        choose(form->MNVX37);  // untick
         form->ButtonStop->click();
         QCOMPARE(int(App.StopRequest), 0);
     }
 
     void aSecondClickWhileBusyIsIgnored() {
         auto form = makeForm();
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         form->UICapture->open();
         form->CaptureExpBar->setValue(500);  // ms
         int passes = 0;
@@ -228,7 +228,7 @@ private slots:
     // --- Preview and Focus -------------------------------------------------------
     void previewThenFocusOfAWindowedFocusCamera() {
         auto form = makeForm();
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         form->PreviewExpBar->setValue(300);
         form->ButtonSnap->click();
         QCOMPARE(int(App.FrameWidth), 780);
@@ -270,7 +270,7 @@ private slots:
 
     void nvx45CaptureBuffersAfterTheExposure() {
         auto form = makeForm();
-        choose(*form, form->MNVX45);
+        choose(form->MNVX45);
         form->RadioButtonBin22->setChecked(true);
         form->CheckBoxSpeed->setChecked(true);
         form->UICapture->open();
@@ -290,7 +290,7 @@ private slots:
 
     void nvx57CapturePollsTheBusyCamera() {
         auto form = makeForm();
-        choose(*form, form->MNVX57);
+        choose(form->MNVX57);
         form->RadioButtonBin44->setChecked(true);
         form->UICapture->open();
         form->CaptureExpBar->setValue(400);
@@ -345,7 +345,7 @@ private slots:
         form->PreviewGainBar->setValue(7);
         QCOMPARE(form->LabelPreviewGain->text(), QString::fromUtf8("ゲイン:7"));
         // The Japanese panels keep the English gain caption when they open.
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         form->UICapture->open();
         QCOMPARE(form->LabelCaptureGain->text(), QString("Gain:32"));
         form->UIPreview->open();
@@ -367,7 +367,7 @@ private slots:
         for (const Case& c : cases) {
             vesto::resetAppState();
             auto form = makeForm();
-            choose(*form, form.get()->*c.item);
+            choose(form.get()->*c.item);
             (form.get()->*c.bin)->setChecked(true);
             form->UICapture->open();
             QCOMPARE(int(App.FrameWidth), c.width);
@@ -380,7 +380,7 @@ private slots:
 
     void focusOfACaptureOnlyModelKeepsTheFrameSize() {
         auto form = makeForm();
-        choose(*form, form->MNVX68);
+        choose(form->MNVX68);
         const int width = App.FrameWidth, height = App.FrameHeight;
         form->UIFocus->open();
         QCOMPARE(int(App.FrameWidth), width);
@@ -392,7 +392,7 @@ private slots:
 
     void levelsComeBackPerModeAndLiveLoopsEnd() {
         auto form = makeForm();
-        choose(*form, form->MNVX42);
+        choose(form->MNVX42);
         App.CaptureWPos = 30000;
         App.CaptureBPos = 1000;
         App.PreviewWPos = 50000;

@@ -22,6 +22,7 @@
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
 #include "app/main_settings.h"
+#include "app/model_table.h"
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "sim/simulator.h"
@@ -188,8 +189,15 @@ private slots:
             for (int b = 0; b < 4; ++b)
                 QVERIFY2(bins[b]->isEnabledTo(form->UICapture) == offers(row.bins, b + 1),
                          where + " bin " + QByteArray::number(b + 1));
-            QCOMPARE(App.PreviewBitmap.cols, row.bitmapWidth);
-            QCOMPARE(App.PreviewBitmap.rows, row.bitmapHeight);
+            // The Preview panel, opened last, gives the bitmap the Preview frame size
+            // (a model without one keeps the size the frame had).
+            const auto sizes = vesto::frameSizesFor(model);
+            if (sizes && sizes->preview.known()) {
+                QCOMPARE(int(App.FrameWidth), int(sizes->preview.width));
+                QCOMPARE(int(App.FrameHeight), int(sizes->preview.height));
+            }
+            QCOMPARE(App.PreviewBitmap.cols, int(App.FrameWidth));
+            QCOMPARE(App.PreviewBitmap.rows, int(App.FrameHeight));
             QCOMPARE(App.PreviewBitmap.type(), CV_8UC3);
             QVERIFY2(form->MenuColorCamera->isChecked() ==
                          (row.colorTick == -1 ? true : row.colorTick == 1),
@@ -208,15 +216,13 @@ private slots:
                 for (auto* panel :
                      {form->UIPreview, form->UIFocus, form->UICapture, form->UIHistgram})
                     QVERIFY2(!panel->isEnabled(), where);
-                QVERIFY(form->UIFocus->isOpen() && form->UICapture->isOpen());
             } else {
                 for (auto* panel :
                      {form->UIPreview, form->UIFocus, form->UICapture, form->UIHistgram})
                     QVERIFY2(panel->isEnabled(), where);
-                const bool keepsOpen = model != "NVX73";
-                QVERIFY2(form->UIFocus->isOpen() == keepsOpen, where);
-                QVERIFY2(form->UICapture->isOpen() == keepsOpen, where);
             }
+            // Opening Preview closes the other two mode panels.
+            QVERIFY2(!form->UIFocus->isOpen() && !form->UICapture->isOpen(), where);
 
             // The camera: opened at the end, the cooler module set up for NVX34PRO.
             QCOMPARE(vesto::sim::snapshot(row.device).opens, opensBefore + (row.opens ? 1 : 0));
@@ -412,6 +418,19 @@ private slots:
         QVERIFY(!form->UIPreview->isOpen());
     }
 
+    // With Preview already open, nothing resizes the bitmap after the model does.
+    void previewBitmapOfEachModel() {
+        for (const ModelRow& row : kRows) {
+            vesto::resetAppState();
+            auto form = makeForm();
+            form->UIPreview->setEnabled(true);
+            form->UIPreview->open();
+            click(form->modelItem(row.item));
+            QCOMPARE(App.PreviewBitmap.cols, row.bitmapWidth);
+            QCOMPARE(App.PreviewBitmap.rows, row.bitmapHeight);
+        }
+    }
+
     void untickingVis3pDoesNothing() {
         auto form = makeForm();
         click(form->MVIS3P);
@@ -421,7 +440,8 @@ private slots:
         QVERIFY(!form->MVIS3P->isChecked());
         QCOMPARE(App.ModelName, std::string("VIS3P"));
         QCOMPARE(std::string(App.DeviceName), std::string("VIS3P-0"));
-        QVERIFY(form->UIPreview->isOpen());
+        // The panels stay as they were: Focus open (it closed Preview).
+        QVERIFY(!form->UIPreview->isOpen());
         QVERIFY(form->UIFocus->isOpen());
         QCOMPARE(vesto::sim::snapshot("VIS3P-0").closes, 0u);
     }

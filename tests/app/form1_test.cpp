@@ -341,8 +341,10 @@ private slots:
             {"UICapture", "Capture"},
             {"UIHistgram", "Histogram"},
             {"UIScreenView", "Screen View"},
-            {"LabelPreviewGain", "Gain"},
-            {"LabelPreviewOffset", "Offset"},
+            // The start moves these two bars to the stored 50 and 120, and their
+            // handlers write the captions.
+            {"LabelPreviewGain", "Gain:50"},
+            {"LabelPreviewOffset", "Offset:120"},
             {"LabelPreviewExp", "Exposure"},
             {"LabelCaptureExp", "Exposure"},
             {"ButtonSnap", "Preview"},
