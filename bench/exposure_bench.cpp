@@ -1,0 +1,97 @@
+// How long the window goes without processing its messages during a full
+// Capture of the largest frame (NVX66, 4144 x 4128, 1x1) on the real clock
+// with the simulated camera's 20 MB/s download: every wait pumps messages
+// every 10 ms, and the longest gap shows what the user feels as a frozen
+// window. The hand-off renders the frame and its histogram as the main window
+// does. Reported as counters (milliseconds) and as a multiple of the 10 ms
+// poll interval.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "acquisition/exposure_dispatch.h"
+#include "app/app_state.h"
+#include "app/model_selection.h"
+#include "app/model_table.h"
+#include "display/app_display.h"
+#include "driver/camera_driver.h"
+#include "platform/clock.h"
+#include "sim/simulator.h"
+
+namespace {
+
+using namespace vesto;
+using Tick = std::chrono::steady_clock;
+
+Tick::time_point lastPump;
+double longestGapMs = 0;
+
+void timedPump() {
+    const auto now = Tick::now();
+    longestGapMs =
+        std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastPump).count());
+    lastPump = now;
+}
+
+class RenderingHost final : public ExposureHost {
+public:
+    RegisterInputs registerInputs(ExposureMode) override {
+        RegisterInputs in;
+        in.exposureBar = 500;  // ms
+        in.offsetBar = 130;
+        return in;
+    }
+    bool triggerTicked() override { return false; }
+    void setTimer1(bool) override {}
+    void setStatus(const std::string&) override {}
+    void setProgress(ProgressBarId, int) override {}
+    void handOff(const FrameHandOff& frame) override {
+        const auto start = Tick::now();
+        App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
+        RenderCaptureFrame(frame.width, frame.height, CaptureMenuTicks{});
+        DrawHistogram(frame.width, frame.height, CaptureBuffer);
+        handOffMs = std::chrono::duration<double, std::milli>(Tick::now() - start).count();
+    }
+    void warn(const std::string&) override {}
+    double handOffMs = 0;
+};
+
+void BM_LongestPumpGapDuringCapture(benchmark::State& state) {
+    setSystemClock(nullptr);  // the real clock, whatever the environment says
+    resetAppState();
+    sim::resetSimulator();
+    sim::setConnectedCameras("NVX66");
+    const ModelEntry* model = findModelByName("NVX66");
+    setSelectedModel(*model, App);
+    openCamera(App.DeviceName);
+    App.BinMode = 1;
+    BuildStretchLut(65535, 0);
+    setMessagePump(timedPump);
+
+    RenderingHost host;
+    double captureMs = 0;
+    for (auto _ : state) {
+        longestGapMs = 0;
+        const auto start = Tick::now();
+        lastPump = start;
+        dispatchExposure("NVX66", ExposureMode::Capture, host);
+        timedPump();  // the window's own loop takes over again
+        captureMs = std::chrono::duration<double, std::milli>(Tick::now() - start).count();
+    }
+    setMessagePump(nullptr);
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["gap_per_poll"] = longestGapMs / 10.0;
+    state.counters["handoff_ms"] = host.handOffMs;
+    state.counters["capture_ms"] = captureMs;
+    state.counters["frame_MB"] = App.DownloadTotal / 1e6;
+}
+BENCHMARK(BM_LongestPumpGapDuringCapture)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
