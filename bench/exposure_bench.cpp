@@ -61,7 +61,7 @@ void BM_LongestPumpGapDuringCapture(benchmark::State& state) {
     setSystemClock(nullptr);  // the real clock, whatever the environment says
     resetAppState();
     sim::resetSimulator();
-    sim::setConnectedCameras("NVX66");
+    sim::setConnectedCameras("all");
     const ModelEntry* model = findModelByName("NVX66");
     setSelectedModel(*model, App);
     openCamera(App.DeviceName);
