@@ -53,6 +53,19 @@ TEST_F(ExposureCommandTest, CaptureWritesTheFrame) {
     EXPECT_FALSE(fs::exists(at("m31.fit.NVX")));
 }
 
+// On a terminal the progress is one line drawn again in place.
+TEST_F(ExposureCommandTest, TerminalShowsABarRedrawnInPlace) {
+    const std::string command = "script -qec \"'" VESTO_CLI_PATH
+                                "' capture --model NVX42 --bin 4 --exposure 300ms\" /dev/null > " +
+                                at("tty.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = vesto::test::slurp(at("tty.txt").c_str());
+    EXPECT_NE(shown.find("\r\033[Kexposure ["), std::string::npos) << shown;
+    EXPECT_NE(shown.find("download [####################] 100%"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Exposuring...\n"), std::string::npos) << "no plain lines on a terminal";
+    EXPECT_NE(shown.find("frame 832 x 507"), std::string::npos) << shown;
+}
+
 TEST_F(ExposureCommandTest, SeveralFramesAndNameClashes) {
     std::ofstream(at("m42-002.fit")) << "taken";
     const auto run = runCli(
