@@ -203,12 +203,10 @@ void runCapture(CameraFamily family, ExposureHost& host) {
     if (!downloaded) return;
 
     if (!decodeInPlace(fill, CaptureBuffer, kCaptureBufferSize, host)) return;
-    FrameHandOff frame;
-    frame.mode = ExposureMode::Capture;
-    frame.width = App.FrameWidth;
-    frame.height = App.FrameHeight;
-    frame.measuresOverscan = row.measuresOverscan;
-    host.handOff(frame);
+    host.handOff({.mode = ExposureMode::Capture,
+                  .width = App.FrameWidth,
+                  .height = App.FrameHeight,
+                  .measuresOverscan = row.measuresOverscan});
     if (row.doneStatus) host.setStatus(kDoneText);
 }
 
@@ -261,11 +259,9 @@ void runPreview(CameraFamily family, ExposureHost& host) {
     }
     if (!decoded && !decodeInPlace(fill, PreviewBuffer, kPreviewBufferSize, host)) return;
 
-    FrameHandOff frame;
-    frame.mode = ExposureMode::Preview;
-    frame.width = row.handOffWidth ? row.handOffWidth : App.FrameWidth;
-    frame.height = row.handOffHeight ? row.handOffHeight : App.FrameHeight;
-    host.handOff(frame);
+    host.handOff({.mode = ExposureMode::Preview,
+                  .width = row.handOffWidth ? row.handOffWidth : App.FrameWidth,
+                  .height = row.handOffHeight ? row.handOffHeight : App.FrameHeight});
     if (row.clearsExposureBusy) App.ExposureBusy = 0;
 }
 
@@ -287,12 +283,10 @@ void runFocus(CameraFamily family, ExposureHost& host) {
     host.setTimer1(true);
     if (!downloaded || !decodeInPlace(fill, FocusBuffer, kFocusBufferSize, host)) return;
 
-    FrameHandOff frame;
-    frame.mode = ExposureMode::Focus;
-    frame.width = App.FrameWidth;
-    frame.height = App.FrameHeight;
-    frame.focusRender = row.render;
-    host.handOff(frame);
+    host.handOff({.mode = ExposureMode::Focus,
+                  .width = App.FrameWidth,
+                  .height = App.FrameHeight,
+                  .focusRender = row.render});
 }
 
 }  // namespace
