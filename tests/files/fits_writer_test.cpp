@@ -200,13 +200,13 @@ TEST(SampleBytes, BigEndianWithTheTopBitFlipped) {
 }
 
 // An image area 521 samples wide: every row of the file starts at its own
-// first sample. The frame is tall enough to be written in several chunks.
+// first sample. The frames are large enough to be written in several chunks.
 TEST_F(FitsWriterTest, TrimmedToTheImageArea) {
-    setFrame(531, 603);
+    setFrame(1031, 1203);
     App.FrameAreaX = 5;
     App.FrameAreaY = 1;
     App.FrameAreaWidth = 521;
-    App.FrameAreaHeight = 600;
+    App.FrameAreaHeight = 1200;
     FitsSaveOptions trim;
     trim.imageAreaOnly = true;
     const FitsWriteResult trimmed = WriteFits(path("trim.fit"), frame_.data(), trim);
@@ -219,13 +219,13 @@ TEST_F(FitsWriterTest, TrimmedToTheImageArea) {
     const std::vector<AstropyFile> files = test::readWithAstropy({trimmed.path, whole.path});
     ASSERT_EQ(files[0].error, "");
     EXPECT_EQ(files[0].width, 521);
-    EXPECT_EQ(files[0].height, 600);
+    EXPECT_EQ(files[0].height, 1200);
     expectCard(files[0], "NAXIS1", "int", "521");
-    EXPECT_EQ(files[0].samples, test::regionSamples(frame_.data(), 531, 5, 1, 521, 600));
+    EXPECT_EQ(files[0].samples, test::regionSamples(frame_.data(), 1031, 5, 1, 521, 1200));
     ASSERT_EQ(files[1].error, "");
-    EXPECT_EQ(files[1].width, 531);
-    EXPECT_EQ(files[1].height, 603);
-    EXPECT_EQ(files[1].samples, test::regionSamples(frame_.data(), 531, 0, 0, 531, 603));
+    EXPECT_EQ(files[1].width, 1031);
+    EXPECT_EQ(files[1].height, 1203);
+    EXPECT_EQ(files[1].samples, test::regionSamples(frame_.data(), 1031, 0, 0, 1031, 1203));
 }
 
 TEST_F(FitsWriterTest, PlainWriterTakesNoUserRowsAndNoTrim) {
