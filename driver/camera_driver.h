@@ -44,9 +44,7 @@ void setHX530FromInterrupt(const char* device, std::uint8_t drive, std::uint8_t 
 double mVToDegree(double millivolts);
 double DegreeTomV(double degrees);
 void setHX410(const char* device, int a, int b, int c);
-void TempControl_HX410(const char* device, double target, double* temperature,
-                       std::uint8_t* drive);
-void getHX410_CurrentTemp_Interrupt(const char* device, double* temperature,
-                                    std::uint8_t* drive);
+void TempControl_HX410(const char* device, double target, double* temperature, std::uint8_t* drive);
+void getHX410_CurrentTemp_Interrupt(const char* device, double* temperature, std::uint8_t* drive);
 
 }  // namespace vesto
