@@ -1,6 +1,8 @@
 // The save commands as the user meets them: the save dialog, the probe of
 // the chosen place, the "ERROR" message, the extension always appended, FITS
 // by mode, and the shown picture as BMP and JPEG at full size.
+#include <fitsio.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -18,7 +20,10 @@
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
 #include "app/main_settings.h"
+#include "app/windows.h"
+#include "files/fit_header_table.h"
 #include "files/fits_reader.h"
+#include "files/form_fit_header.h"
 #include "platform/clock.h"
 #include "sim/simulator.h"
 #include "widgets/image_view.h"
@@ -164,6 +169,47 @@ private slots:
         form.SaveJPG1->trigger();
         QCOMPARE(answers.messages, QStringList({error, error, error}));
         QVERIFY(entries(dir_->path()).isEmpty());
+    }
+
+    // The Capture save carries the editor's keywords; the editor opens from the File menu.
+    void captureSavesCarryTheHeaderTable() {
+        TFormfitheader editor;
+        Formfitheader = &editor;
+        vesto::FitHeaderTable table = editor.table();
+        for (int row = 1; row < vesto::kFitHeaderRows; ++row)
+            if (table.at(row, 0) == "OBSERVER") table.at(row, 1) = "Night Owl";
+        editor.setTable(table);
+
+        TForm1 form;
+        holdCaptureFrame(form, 40, 30);
+        DialogAnswerer answers;
+        answers.fileName = at("m31");
+        form.SaveImage1->trigger();
+        form.MenuFITHeaderEditor->trigger();
+        QVERIFY(editor.isVisible());
+        Formfitheader = nullptr;
+
+        fitsfile* file = nullptr;
+        int status = 0;
+        char value[FLEN_VALUE] = {};
+        fits_open_file(&file, at("m31.fit").toLocal8Bit().constData(), READONLY, &status);
+        fits_read_key(file, TSTRING, "OBSERVER", value, nullptr, &status);
+        fits_close_file(file, &status);
+        QCOMPARE(status, 0);
+        QCOMPARE(QString(value), QString("Night Owl"));
+    }
+
+    // Ticking "Ignore Overscan Area" with Capture open draws the image-area box.
+    void overscanItemRedrawsTheCapturePicture() {
+        TForm1 form;
+        holdCaptureFrame(form, 40, 30);
+        const cv::Mat before = App.DisplayBitmap(cv::Rect(0, 0, 40, 30)).clone();
+        form.MenuSaveImageAreaOnly->trigger();
+        QVERIFY(form.MenuSaveImageAreaOnly->isChecked());
+        const cv::Mat after = App.DisplayBitmap(cv::Rect(0, 0, 40, 30));
+        QVERIFY(cv::norm(before, after, cv::NORM_L1) > 0);
+        form.MenuSaveImageAreaOnly->trigger();
+        QCOMPARE(cv::norm(before, App.DisplayBitmap(cv::Rect(0, 0, 40, 30)), cv::NORM_L1), 0.0);
     }
 
     void picturesAreSavedAtFullSize() {
