@@ -1,6 +1,7 @@
 // Takes screenshots of the main window during a real Capture, for a person
 // to look at: run it under xvfb-run; it calls ImageMagick's `import` on the
-// whole screen while the exposure runs and after the frame is shown.
+// whole screen while the exposure runs and after the frame is shown, then
+// after a Preview and a Focus exposure.
 //   xvfb-run -a build/dev/bin/capture_screenshots OUT_DIR
 #include <QAction>
 #include <QApplication>
@@ -57,6 +58,17 @@ int main(int argc, char** argv) {
     Form1->ButtonCapture->click();
     for (int i = 0; i < 50; ++i) vesto::pumpAndSleep(10);
     shoot("capture-done");
+
+    Form1->UIPreview->open();
+    Form1->PreviewExpBar->setValue(500);
+    Form1->ButtonSnap->click();
+    for (int i = 0; i < 50; ++i) vesto::pumpAndSleep(10);
+    shoot("preview-done");
+
+    Form1->UIFocus->open();
+    Form1->ButtonFocus->click();
+    for (int i = 0; i < 50; ++i) vesto::pumpAndSleep(10);
+    shoot("focus-done");
     Form1->close();
-    return shots == 2 ? 0 : 1;
+    return shots == 4 ? 0 : 1;
 }
