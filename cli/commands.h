@@ -15,6 +15,7 @@ struct CliCommand {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // ended by Ctrl-C, as shells report it
 
 int runScan(int argc, char** argv);
 int runDebug(int argc, char** argv);          // debug <what>: sub-commands

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "driver/camera_driver.h"
 #include "files/fit_header_table.h"
 #include "files/fits_writer.h"
+#include "platform/clock.h"
 
 namespace vesto::cli {
 namespace {
@@ -216,6 +218,23 @@ FitsWriteResult writeFrame(const Options& o, const ModelEntry& model, const std:
     return WriteFitsPlain(name, App.FrameWidth, App.FrameHeight, bufferOf(o.mode), plain);
 }
 
+// Ctrl-C ends the running exposure as STOP does, and no more frames are
+// taken or written; a second Ctrl-C ends the program at once.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    interrupted = 1;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// The headless program's message pump: the only message is Ctrl-C.
+void stopOnInterrupt() {
+    if (interrupted && App.ExposureBusy && !App.StopRequest) {
+        sendForceStop(App.DeviceName);
+        App.StopRequest = 1;
+    }
+}
+
 int parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -310,13 +329,16 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     App.BinMode = static_cast<std::uint8_t>(mode == ExposureMode::Capture ? o.bin : 1);
 
     TerminalHost host(in, isatty(STDERR_FILENO) != 0);
+    std::signal(SIGINT, onInterrupt);
+    setMessagePump(stopOnInterrupt);
     int rc = kExitOk;
-    for (int i = 1; i <= o.count; ++i) {
+    for (int i = 1; i <= o.count && !interrupted; ++i) {
         host.startFrame();
         App.ExposureBusy = 1;
         const int framesBefore = host.frames();
         dispatchExposure(model->modelName, mode, host);
         App.ExposureBusy = 0;
+        if (interrupted) break;
         if (host.frames() == framesBefore) {
             std::fprintf(stderr, "vesto-cli %s: no frame arrived\n", command);
             rc = kExitFailed;
@@ -332,7 +354,14 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
         std::printf("%s\n", written.path.c_str());
         std::fflush(stdout);
     }
+    setMessagePump(nullptr);
+    std::signal(SIGINT, SIG_DFL);
     closeCamera(App.DeviceName);
+    if (interrupted) {
+        std::fprintf(stderr, "vesto-cli %s: interrupted; the frame then exposing was not written\n",
+                     command);
+        return kExitInterrupted;
+    }
     return rc;
 }
 

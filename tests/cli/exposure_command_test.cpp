@@ -66,6 +66,22 @@ TEST_F(ExposureCommandTest, TerminalShowsABarRedrawnInPlace) {
     EXPECT_NE(shown.find("frame 832 x 507"), std::string::npos) << shown;
 }
 
+// Ctrl-C during a long exposure on the real clock: the exposure is stopped,
+// nothing is written, and the exit code says so.
+TEST_F(ExposureCommandTest, CtrlCStopsTheExposureAndWritesNothing) {
+    const std::string command = "VESTO_SIM_CLOCK=real '" VESTO_CLI_PATH
+                                "' capture --model NVX42 --bin 4 --exposure 60s --count 3 -o " +
+                                at("long.fit") + " 2>" + at("err.txt") +
+                                " & pid=$!; sleep 1; kill -INT $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string err = vesto::test::slurp(at("err.txt").c_str());
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    fs::remove(at("err.txt"));
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(ExposureCommandTest, SeveralFramesAndNameClashes) {
     std::ofstream(at("m42-002.fit")) << "taken";
     const auto run = runCli(
