@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,30 @@ private:
     void add(std::string what) { events.push_back({std::move(what), clock_.nowMs()}); }
     Clock& clock_;
 };
+
+// The text has the shape of the pattern: 'd' a digit, anything else itself.
+bool shaped(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+// Parts joined by '-', each 1 to maxDigits[i] digits.
+bool dashedNumbers(const std::string& text, std::initializer_list<std::size_t> maxDigits) {
+    std::stringstream in(text);
+    std::string part;
+    std::size_t i = 0;
+    for (std::size_t most : maxDigits) {
+        if (!std::getline(in, part, '-') || part.empty() || part.size() > most) return false;
+        for (char c : part)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        ++i;
+    }
+    return !std::getline(in, part, '-') && i == maxDigits.size();
+}
 
 int count(const char* device, sim::SimEventKind kind) {
     const auto log = sim::eventLog(device);
@@ -252,11 +277,9 @@ TEST_F(ExposureCycleTest, Nvx42CaptureAt2x2) {
     EXPECT_EQ(App.FrameGain, 20);
     EXPECT_EQ(App.FrameOffset, 140);
     EXPECT_EQ(App.FrameTemperature, "-12.3");
-    EXPECT_TRUE(std::regex_match(App.FrameDate, std::regex(R"(\d{4}-\d\d-\d\d)"))) << App.FrameDate;
-    EXPECT_TRUE(std::regex_match(App.FrameTime, std::regex(R"(\d\d:\d\d:\d\d)"))) << App.FrameTime;
-    EXPECT_TRUE(
-        std::regex_match(App.FrameTimestamp, std::regex(R"(\d{1,2}-\d{1,2}-\d{1,2}-\d{1,3})")))
-        << App.FrameTimestamp;
+    EXPECT_TRUE(shaped(App.FrameDate, "dddd-dd-dd")) << App.FrameDate;
+    EXPECT_TRUE(shaped(App.FrameTime, "dd:dd:dd")) << App.FrameTime;
+    EXPECT_TRUE(dashedNumbers(App.FrameTimestamp, {2, 2, 2, 3})) << App.FrameTimestamp;
     EXPECT_GT(App.FrameStartUtcMs, 1'700'000'000'000);  // after 2023: the wall clock, not the tick
 
     const Event* downloading = host_.first("status Downloading...");
