@@ -16,25 +16,15 @@
 
 #include "acquisition/decoders.h"
 #include "acquisition/register_tables.h"
+#include "bench/ratio_table.h"
+
+using vesto::bench::median;
+using vesto::bench::ratios;
 
 namespace {
 
 using namespace vesto;
 using Clock = std::chrono::steady_clock;
-
-// Every iteration's decode time over its memcpy time, per benchmark. The two
-// run back to back, so load from elsewhere on the machine mostly hits both;
-// the median of the ratios is what the table reports.
-std::map<std::string, std::vector<double>>& ratios() {
-    static std::map<std::string, std::vector<double>> r;
-    return r;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 std::vector<std::uint8_t> noise(std::size_t bytes) {
     std::vector<std::uint8_t> b(bytes);
@@ -139,7 +129,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nDecode time as a multiple of memcpy of the same raw bytes (median):\n");
-    for (const auto& [name, r] : ratios()) std::printf("  %-60s %6.2f\n", name.c_str(), median(r));
+    vesto::bench::printRatioTable(
+        "Decode time as a multiple of memcpy of the same raw bytes (median):");
     return 0;
 }

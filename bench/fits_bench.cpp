@@ -19,7 +19,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/ratio_table.h"
 #include "files/fits_writer.h"
+
+using vesto::bench::median;
+using vesto::bench::ratios;
 
 namespace {
 
@@ -29,17 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 4144;
 constexpr int kHeight = 4128;
-
-std::map<std::string, std::vector<double>>& ratios() {
-    static std::map<std::string, std::vector<double>> r;
-    return r;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 void fillFrame() {
     std::uint32_t state = 2024;
@@ -169,9 +162,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf(
-        "\nWriteFits time as a multiple of fwrite of the same sample bytes, and of the\n"
-        "same bytes converted to FITS order in chunks and written with fwrite (median):\n");
-    for (const auto& [name, r] : ratios()) std::printf("  %-60s %6.2f\n", name.c_str(), median(r));
+    vesto::bench::printRatioTable(
+        "WriteFits time as a multiple of fwrite of the same sample bytes, and of the\n"
+        "same bytes converted to FITS order in chunks and written with fwrite (median):");
     return 0;
 }
