@@ -72,7 +72,11 @@ TEST_F(ExposureCommandTest, CtrlCStopsTheExposureAndWritesNothing) {
     const std::string command = "VESTO_SIM_CLOCK=real '" VESTO_CLI_PATH
                                 "' capture --model NVX42 --bin 4 --exposure 60s --count 3 -o " +
                                 at("long.fit") + " 2>" + at("err.txt") +
-                                " & pid=$!; sleep 1; kill -INT $pid; wait $pid";
+                                " & pid=$!; "
+                                // Ctrl-C once the exposure has begun, however slow the start.
+                                "for i in $(seq 300); do grep -q Exposuring " +
+                                at("err.txt") +
+                                " && break; sleep 0.1; done; kill -INT $pid; wait $pid";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
