@@ -52,16 +52,11 @@ std::uint32_t elapsedSince(std::uint64_t start) {
     return static_cast<std::uint32_t>(systemClock().nowMs() - start);
 }
 
-// The share of a timed wait in whole percent, in unsigned 32-bit arithmetic.
-int timedPercent(std::uint32_t elapsed, std::uint32_t total) {
-    return static_cast<int>(static_cast<std::uint32_t>(elapsed * 100u) / total);
-}
-
 // A timed wait shown on a progress bar, ending at 100.
 void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& host) {
     const std::uint64_t start = systemClock().nowMs();
     for (std::uint32_t t = elapsedSince(start); t < ms; t = elapsedSince(start)) {
-        host.setProgress(bar, timedPercent(t, ms));
+        host.setProgress(bar, percentOf(t, ms));
         endPass(pass);
     }
     host.setProgress(bar, 100);
@@ -122,8 +117,7 @@ bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar,
     }
     while (App.DownloadDone.load(std::memory_order_acquire) == 0) {
         if (bar)
-            host.setProgress(*bar,
-                             downloadPercent(App.DownloadPosition.load(std::memory_order_relaxed),
+            host.setProgress(*bar, percentOf(App.DownloadPosition.load(std::memory_order_relaxed),
                                              App.DownloadTotal));
         endPass(pass);
     }
@@ -166,7 +160,7 @@ void runCapture(CameraFamily family, ExposureHost& host) {
     // STOP is the only input that ends the wait early.
     for (std::uint32_t t = elapsedSince(start); t < exposure && App.StopRequest == 0;
          t = elapsedSince(start)) {
-        host.setProgress(ProgressBarId::CaptureTime, timedPercent(t, exposure));
+        host.setProgress(ProgressBarId::CaptureTime, percentOf(t, exposure));
         host.setStatus(exposureProgressText(row.progressText, t, exposure));
         if (timerOffInWait(row, exposure, t)) host.setTimer1(false);
         endPass(pass);
@@ -222,7 +216,7 @@ void runPreview(CameraFamily family, ExposureHost& host) {
     beginVideo(device());
     host.setProgress(ProgressBarId::PreviewTime, 0);
     for (std::uint32_t t = elapsedSince(start); t < exposure; t = elapsedSince(start)) {
-        host.setProgress(ProgressBarId::PreviewTime, timedPercent(t, exposure));
+        host.setProgress(ProgressBarId::PreviewTime, percentOf(t, exposure));
         endPass(Pass::PumpThenSleep);
     }
     host.setProgress(ProgressBarId::PreviewTime, 100);
@@ -365,9 +359,9 @@ std::string exposureProgressText(const char* prefix, std::uint32_t elapsedMs,
     return std::string(prefix ? prefix : "") + formatTenths(percent) + "%";
 }
 
-int downloadPercent(std::uint32_t position, std::uint32_t total) {
+int percentOf(std::uint32_t done, std::uint32_t total) {
     if (total == 0) return 0;
-    return static_cast<int>(static_cast<std::uint32_t>(position * 100u) / total);
+    return static_cast<int>(static_cast<std::uint32_t>(done * 100u) / total);
 }
 
 }  // namespace vesto

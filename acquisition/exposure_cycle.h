@@ -65,7 +65,8 @@ std::uint32_t afterWaitMs(const CaptureCycleRow& row, std::uint8_t readoutSpeed,
 // The exposure wait's status text: prefix, elapsed share as "##.#", "%".
 std::string exposureProgressText(const char* prefix, std::uint32_t elapsedMs,
                                  std::uint32_t exposureMs);
-// Integer percentage of a download (0 when nothing is to come).
-int downloadPercent(std::uint32_t position, std::uint32_t total);
+// Whole percent of a wait or a download, in unsigned 32-bit arithmetic as the
+// bars always had it; 0 when nothing is to come.
+int percentOf(std::uint32_t done, std::uint32_t total);
 
 }  // namespace vesto

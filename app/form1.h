@@ -23,6 +23,7 @@ class QSlider;
 class QTimer;
 
 namespace vesto {
+enum class CaptionLanguage;
 class CollapsiblePanel;
 struct ModelEntry;
 struct CaptureMenuTicks;
@@ -162,6 +163,9 @@ public:
 
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
+
+    // The language of the control captions: the ticked Language item.
+    vesto::CaptionLanguage captionLanguage() const;
 
     // --- Focus renderings ------------------------------------------------
     void ShowFocusRows(int width, int height);

@@ -50,15 +50,16 @@ constexpr QuickRow kQuickExposures[] = {
     {&TForm1::N0s1, &TForm1::N0s1Click},
 };
 
-vesto::CaptionLanguage language(const TForm1& f) {
-    return vesto::captionLanguage(f.Japanese->isChecked(), f.Chinese1->isChecked());
-}
-
 void caption(const TForm1& f, QLabel* label, ControlKind kind, const QSlider* bar) {
-    label->setText(QString::fromStdString(vesto::barCaption(kind, language(f), bar->value())));
+    label->setText(
+        QString::fromStdString(vesto::barCaption(kind, f.captionLanguage(), bar->value())));
 }
 
 }  // namespace
+
+vesto::CaptionLanguage TForm1::captionLanguage() const {
+    return vesto::captionLanguage(Japanese->isChecked(), Chinese1->isChecked());
+}
 
 void TForm1::connectControlHandlers() {
     for (const BarRow& row : kBars)

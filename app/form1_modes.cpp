@@ -24,12 +24,9 @@ using vesto::ControlKind;
 
 namespace {
 
-vesto::CaptionLanguage language(const TForm1& f) {
-    return vesto::captionLanguage(f.Japanese->isChecked(), f.Chinese1->isChecked());
-}
-
 void writeCaption(const TForm1& f, QLabel* label, ControlKind kind, const QSlider* bar) {
-    label->setText(QString::fromStdString(vesto::panelCaption(kind, language(f), bar->value())));
+    label->setText(
+        QString::fromStdString(vesto::panelCaption(kind, f.captionLanguage(), bar->value())));
 }
 
 // A dash in the frame-size table leaves the size as it is.

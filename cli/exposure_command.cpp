@@ -203,16 +203,19 @@ const std::uint8_t* bufferOf(ExposureMode mode) {
     return CaptureBuffer;
 }
 
-FitsWriteResult writeFrame(const Options& o, const ModelEntry& model, const std::string& name) {
-    if (o.mode == ExposureMode::Capture) {
-        FitsSaveOptions save;
-        save.imageAreaOnly = o.trim;
-        save.colorCamera = model.colorTick == Tri::On;
-        save.darkFrame = o.dark;
-        // The user's keywords, as the header editor keeps them in this folder.
-        save.userKeywords = userKeywordsOf(startupFitHeaderTable().table);
-        return WriteFits(name, CaptureBuffer, save);
-    }
+// How every Capture frame of the run is saved: the user's keywords are read
+// once, as the header editor keeps them in this folder.
+FitsSaveOptions captureSaveOptions(const Options& o, const ModelEntry& model) {
+    FitsSaveOptions save;
+    save.imageAreaOnly = o.trim;
+    save.colorCamera = model.colorTick == Tri::On;
+    save.darkFrame = o.dark;
+    save.userKeywords = userKeywordsOf(startupFitHeaderTable().table);
+    return save;
+}
+
+FitsWriteResult writeFrame(const Options& o, const FitsSaveOptions& save, const std::string& name) {
+    if (o.mode == ExposureMode::Capture) return WriteFits(name, CaptureBuffer, save);
     FitsPlainOptions plain;
     plain.darkFrame = o.dark;
     return WriteFitsPlain(name, App.FrameWidth, App.FrameHeight, bufferOf(o.mode), plain);
@@ -328,6 +331,9 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     }
     App.BinMode = static_cast<std::uint8_t>(mode == ExposureMode::Capture ? o.bin : 1);
 
+    const FitsSaveOptions save = mode == ExposureMode::Capture && !o.output.empty()
+                                     ? captureSaveOptions(o, *model)
+                                     : FitsSaveOptions{};
     TerminalHost host(in, isatty(STDERR_FILENO) != 0);
     std::signal(SIGINT, onInterrupt);
     setMessagePump(stopOnInterrupt);
@@ -345,7 +351,7 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
             break;
         }
         if (o.output.empty()) continue;
-        const FitsWriteResult written = writeFrame(o, *model, numberedName(o.output, i, o.count));
+        const FitsWriteResult written = writeFrame(o, save, numberedName(o.output, i, o.count));
         if (!written.message.empty()) std::fprintf(stderr, "%s\n", written.message.c_str());
         if (!written.written()) {
             rc = kExitFailed;

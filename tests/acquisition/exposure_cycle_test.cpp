@@ -215,9 +215,9 @@ TEST(ExposureRules, ProgressTexts) {
     EXPECT_EQ(exposureProgressText("Expsuring...", 10, 2000), "Expsuring....5%");
     EXPECT_EQ(exposureProgressText("Exposure:", 1234, 2000), "Exposure:61.7%");
     EXPECT_EQ(exposureProgressText("Expsuring...", 1000, 2000), "Expsuring...50%");
-    EXPECT_EQ(downloadPercent(5, 0), 0);  // nothing to come: no division
-    EXPECT_EQ(downloadPercent(34'000'000, 34'214'400), 99);
-    EXPECT_EQ(downloadPercent(34'214'400, 34'214'400), 100);
+    EXPECT_EQ(percentOf(5, 0), 0);  // nothing to come: no division
+    EXPECT_EQ(percentOf(34'000'000, 34'214'400), 99);
+    EXPECT_EQ(percentOf(34'214'400, 34'214'400), 100);
 }
 
 // The three buttons' tables name the same routine as the model dispatch.
