@@ -5,13 +5,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "app/close_on_signal.h"
 #include "app/form1.h"
 #include "app/windows.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
+
+#ifndef VESTO_VERSION
+#define VESTO_VERSION "unknown"
+#endif
 
 namespace {
+
+// The window program takes no arguments of its own besides these; Qt's
+// options (-platform NAME, -style NAME, ...) are Qt's.
+constexpr vesto::CliProgram kProgram{
+    "vesto",
+    VESTO_VERSION,
+    "[--version] [Qt options, e.g. -platform offscreen]",
+    "the capture program for cooled astronomical CCD cameras: Preview, Focus and Capture with "
+    "the simulated cameras of every model",
+    {},
+    "Without a screen, vesto-cli does the same work: vesto-cli --help lists its commands.",
+};
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -62,6 +80,8 @@ int run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = vesto::answerHelpOrVersion(kProgram, argc, argv))
+        return *answered;
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs(
             "vesto: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
@@ -73,6 +93,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     VestoApplication app(argc, argv);
+    // Qt has taken its own options out; anything left is unknown.
+    if (argc > 1) return vesto::reportUnknownOption(kProgram, argv[1]);
     // Whatever reaches the entry is shown the same way; then the program ends.
     try {
         return run(app);

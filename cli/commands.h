@@ -1,16 +1,14 @@
 #pragma once
 // The commands of vesto-cli. Each takes its own name as argv[0] and returns
 // the process exit code: 0 success, 1 the command ran and found nothing or
-// failed, 2 wrong usage.
+// failed, 2 wrong usage. Their table (cli/main.cpp) gives each one's usage
+// text, from which --help, the check of unknown options and the shell's
+// completion come (platform/command_line.h).
+#include <span>
+
+#include "platform/command_line.h"
 
 namespace vesto::cli {
-
-struct CliCommand {
-    const char* name;
-    const char* usage;    // arguments after the name, "" when none
-    const char* summary;  // one line for the help text
-    int (*run)(int argc, char** argv);
-};
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
@@ -18,7 +16,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;  // ended by Ctrl-C, as shells report it
 
 int runScan(int argc, char** argv);
-int runDebug(int argc, char** argv);          // debug <what>: sub-commands
+std::span<const CliCommand> debugCommands();  // debug <what>: sub-commands
 int runDebugRegblock(int argc, char** argv);  // debug regblock
 int runDebugLut(int argc, char** argv);       // debug lut
 int runDebugDecode(int argc, char** argv);    // debug decode

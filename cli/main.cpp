@@ -1,102 +1,109 @@
 // vesto-cli: the program's logic without windows, one command per call.
 #include <array>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "acquisition/register_tables.h"
+#include "app/model_table.h"
 #include "cli/commands.h"
+
+#ifndef VESTO_VERSION
+#define VESTO_VERSION "unknown"
+#endif
 
 namespace vesto::cli {
 namespace {
 
-int runHelp(int argc, char** argv);
-
+// The commands: name, usage, summary, what runs, and the options' help.
+// A command made of sub-commands gives their table instead (see debug).
 constexpr std::array kCommands{
     CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
                &runScan},
     CliCommand{"capture",
                "--model NAME [--bin N] [--exposure 2s|500ms] [--gain G] [--offset O] "
                "[--high-speed] [--dark] [--trim] [--count N] [-o FILE.fit]",
-               "take Capture frames of a camera and write them as FITS files", &runCapture},
+               "take Capture frames of a camera and write them as FITS files", &runCapture,
+               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--bin N\tbinning N x N, 1 to 4 as the model offers (default 1)\n"
+               "--exposure TIME\tseconds (2s) or milliseconds (500ms or 500), up to 3600 "
+               "(default 1s)\n"
+               "--gain G\tgain 0 to 63 (default 0)\n"
+               "--offset O\toffset 0 to 255 (default 130)\n"
+               "--high-speed\tthe camera's high-speed read-out\n"
+               "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
+               "--trim\twrite only the image area, without the overscan\n"
+               "--count N\ttake N frames, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
+               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten"},
     CliCommand{"preview",
                "--model NAME [--exposure 500ms] [--gain G] [--offset O] [--dark] [--count N] "
                "[-o FILE.fit]",
-               "take Preview frames (binned, whole field)", &runPreview},
+               "take Preview frames (binned, whole field)", &runPreview,
+               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--exposure TIME\t1 ms to 10 s, as 500ms, 500 or 2s (default 100ms)\n"
+               "--gain G\tgain 0 to 63 (default 0)\n"
+               "--offset O\toffset 0 to 255 (default 130)\n"
+               "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
+               "--count N\ttake N frames, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
+               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten"},
     CliCommand{"focus",
                "--model NAME [--exposure 100ms] [--gain G] [--offset O] [--dark] [--count N] "
                "[-o FILE.fit]",
-               "take Focus strips", &runFocus},
-    CliCommand{"debug", "<what> ...", "show internal records and tables (regblock)", &runDebug},
+               "take Focus strips", &runFocus,
+               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--exposure TIME\t1 to 3600 ms, as 100ms, 100 or 1s (default 100ms)\n"
+               "--gain G\tgain 0 to 63 (default 0)\n"
+               "--offset O\toffset 0 to 255 (default 130)\n"
+               "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
+               "--count N\ttake N strips, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
+               "-o FILE.fit\twrite each strip as FITS; an existing file is never overwritten"},
+    CliCommand{"debug", "<command> [arguments]",
+               "show internal records and tables (regblock, lut, decode)", nullptr, "",
+               &debugCommands},
     CliCommand{"stats", "FILE.fit [--rect x,y,w,h]",
                "mean, standard deviation, minimum and maximum of a FITS image or rectangle",
-               &runStats},
+               &runStats,
+               "FILE.fit\tthe FITS image\n"
+               "--rect x,y,w,h\tonly this rectangle of it (default the whole image)"},
     CliCommand{
         "render", "FILE.fit (--method NAME | --black B --white W) [--overscan-level L] -o OUT",
-        "write the stretched grey picture as the Capture view shows it (.png or .jpg)", &runRender},
-    CliCommand{"help", "[command]", "show this text, or the usage of one command", &runHelp},
+        "write the stretched grey picture as the Capture view shows it (.png or .jpg)", &runRender,
+        "FILE.fit\tthe FITS image\n"
+        "--method NAME\tan automatic stretch method by its text or number, e.g. \"MAX Range\" "
+        "or 4\n"
+        "--black B\tthe black level, with --white instead of a method\n"
+        "--white W\tthe white level\n"
+        "--overscan-level L\tthe overscan level the OverScan methods start from (default 0)\n"
+        "-o OUT\tthe picture, .png or .jpg"},
 };
 
-const CliCommand* findCommand(const char* name) {
-    for (const CliCommand& command : kCommands)
-        if (std::strcmp(command.name, name) == 0) return &command;
-    return nullptr;
+// Values the shell completes beyond those the usage texts list.
+std::vector<std::string> valueWords(std::string_view option) {
+    std::vector<std::string> words;
+    if (option == "--model") {
+        for (const ModelEntry& model : kModelTable) words.emplace_back(model.modelName);
+    } else if (option == "--op") {
+        for (int i = 0; i <= static_cast<int>(DecodeOp::ConvertNVX59DataFocus); ++i)
+            words.emplace_back(decodeOpName(static_cast<DecodeOp>(i)));
+        words.emplace_back("ZoomOut2X");
+        words.emplace_back("ZoomIn2X");
+    }
+    return words;
 }
 
-void printUsage(std::FILE* out, const CliCommand& command) {
-    std::fprintf(out, "usage: vesto-cli %s%s%s\n", command.name, command.usage[0] ? " " : "",
-                 command.usage);
-}
-
-void printHelp(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: vesto-cli <command> [arguments]\n"
-                 "\n"
-                 "Commands:\n");
-    for (const CliCommand& command : kCommands) {
-        std::string head = command.name;
-        if (command.usage[0]) head += std::string(" ") + command.usage;
-        // A long usage gets a line of its own, the summary goes under it.
-        if (head.size() > 22)
-            std::fprintf(out, "  %s\n  %-22s %s\n", head.c_str(), "", command.summary);
-        else
-            std::fprintf(out, "  %-22s %s\n", head.c_str(), command.summary);
-    }
-    std::fprintf(out,
-                 "\n"
-                 "The cameras are the simulated ones; VESTO_SIM_CAMERAS chooses which are "
-                 "plugged in.\n");
-}
-
-int runHelp(int argc, char** argv) {
-    if (argc == 1) {
-        printHelp(stdout);
-        return kExitOk;
-    }
-    const CliCommand* command = argc == 2 ? findCommand(argv[1]) : nullptr;
-    if (command == nullptr) {
-        std::fprintf(stderr, "vesto-cli help: unknown command \"%s\"\n", argc > 1 ? argv[1] : "");
-        return kExitUsage;
-    }
-    printUsage(stdout, *command);
-    std::printf("  %s\n", command->summary);
-    return kExitOk;
-}
+constexpr CliProgram kProgram{
+    "vesto-cli",
+    VESTO_VERSION,
+    "<command> [arguments]",
+    "the capture program's logic without windows, one command per call",
+    kCommands,
+    "The cameras are the simulated ones; VESTO_SIM_CAMERAS chooses which are plugged in.",
+    &valueWords,
+};
 
 }  // namespace
 }  // namespace vesto::cli
 
 int main(int argc, char** argv) {
-    using namespace vesto::cli;
-    if (argc < 2) {
-        printHelp(stderr);
-        return kExitUsage;
-    }
-    const char* name = argv[1];
-    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) name = "help";
-    const CliCommand* command = findCommand(name);
-    if (command == nullptr) {
-        std::fprintf(stderr, "vesto-cli: unknown command \"%s\"; try vesto-cli --help\n", argv[1]);
-        return kExitUsage;
-    }
-    return command->run(argc - 1, argv + 1);
+    return vesto::runCommandLine(vesto::cli::kProgram, argc, argv);
 }
