@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/install_layout.h"
+
 namespace vesto {
 namespace {
 
@@ -75,7 +77,9 @@ std::string settingsFilePath() {
     if (ec) exe = "vesto";
     const std::string name = exe.stem().string() + ".ini";
     const fs::path dir = exe.parent_path();
-    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return (dir / name).string();
+    // An installed program never writes beside itself, even where it could (root).
+    if (!dir.empty() && !runsInstalled(dir) && ::access(dir.c_str(), W_OK) == 0)
+        return (dir / name).string();
     fs::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         config = xdg;

@@ -5,6 +5,8 @@
 #include <opencv2/imgproc.hpp>
 #include <system_error>
 
+#include "platform/install_layout.h"
+
 namespace vesto {
 
 PaletteLoad loadPaletteFile(const std::string& path, Palette& palette) {
@@ -24,10 +26,7 @@ PaletteLoad loadPaletteFile(const std::string& path, Palette& palette) {
 }
 
 std::string paletteFolder() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path base = ec ? std::filesystem::current_path(ec) : exe.parent_path();
-    return (base / "LUTMAP").string() + "/";
+    return dataFolder(executableFolder(), "LUTMAP").string() + "/";
 }
 
 PaletteLoad LoadPalette(std::string_view fileName, Palette& palette) {

@@ -1,6 +1,6 @@
 #pragma once
 // Colour palettes: 256-entry tables read from the palette bitmaps in the
-// LUTMAP folder beside the executable, and the mapping of 8-bit pictures
+// LUTMAP folder, and the mapping of 8-bit pictures
 // through them.
 #include <opencv2/core.hpp>
 #include <string>
@@ -31,7 +31,8 @@ struct PaletteLoad {
 // On any failure the palette keeps its previous contents.
 PaletteLoad loadPaletteFile(const std::string& path, Palette& palette);
 
-// The folder the palettes are installed in: "LUTMAP/" beside the executable.
+// The folder the palettes are read from: "LUTMAP/" beside the executable (a
+// build tree), else the installed data folder's "LUTMAP/".
 std::string paletteFolder();
 
 // Loads the named file of the palette folder.
