@@ -36,6 +36,12 @@ void forEachField(std::string_view text, F each) {
 
 }  // namespace
 
+std::string cameraCodeVariable(std::string_view device) {
+    std::string variable = "VESTO_SIM_CODE_";
+    for (const char c : device) variable += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return variable;
+}
+
 std::array<CameraCode, kCameraCount> SimConfig::defaultCodes() {
     std::array<CameraCode, kCameraCount> codes{};
     for (std::size_t i = 0; i < kCameraCount; ++i) codes[i] = kSimCameras[i].code;
@@ -111,8 +117,14 @@ SimConfig configFromEnvironment(std::ostream& warnings) {
                      << "\"; ignored\n";
     }
     for (std::size_t i = 0; i < kCameraCount; ++i) {
-        const std::string variable = std::string("VESTO_SIM_CODE_") + kSimCameras[i].device;
+        // The form a shell can set comes first; the device name as it stands
+        // ("-" and all) still works through env(1).
+        std::string variable = cameraCodeVariable(kSimCameras[i].device);
         const char* text = std::getenv(variable.c_str());
+        if (text == nullptr) {
+            variable = std::string("VESTO_SIM_CODE_") + kSimCameras[i].device;
+            text = std::getenv(variable.c_str());
+        }
         if (text == nullptr) continue;
         if (const auto code = parseCameraCode(text))
             config.codes[i] = *code;

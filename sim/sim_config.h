@@ -3,7 +3,10 @@
 // plugged in, their camera codes, the frame seed and the USB transfer rate.
 // The environment gives the start values:
 //   VESTO_SIM_CAMERAS      comma-separated device names, "all" or "none" (default all)
-//   VESTO_SIM_CODE_<name>  eight hex bytes for that camera's code, e.g. 23,07,0,0,0,0,0,01
+//   VESTO_SIM_CODE_<name>  eight hex bytes for that camera's code, e.g. 23,07,0,0,0,0,0,01;
+//                          <name> is the device name with "_" for "-" (NVX42S_0), as a
+//                          shell can set it; the name as it stands (NVX42S-0) is read
+//                          when that is not set
 //   VESTO_SIM_SEED         unsigned seed of the frame content (default 1)
 //   VESTO_SIM_RATE_MBPS    transfer rate in megabytes per second (default 20, 0.001 to 1e6)
 #include <bitset>
@@ -51,6 +54,10 @@ std::optional<CameraCode> parseCameraCode(std::string_view text);
 std::optional<double> parseRate(std::string_view text);
 // An unsigned decimal integer.
 std::optional<std::uint64_t> parseSeed(std::string_view text);
+
+// "VESTO_SIM_CODE_NVX42S_0" for "NVX42S-0": every character that cannot
+// stand in a shell variable's name becomes "_".
+std::string cameraCodeVariable(std::string_view device);
 
 // Reads the variables above. Each value that cannot be used keeps its
 // default and costs one line on `warnings`.
