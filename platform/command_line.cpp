@@ -126,20 +126,23 @@ std::string sentence(std::string_view summary) {
     return wrapWords("", words, 0, 80);
 }
 
-// Lines "left\tright" as two aligned columns, indented by two blanks.
+// Lines "left\tright" as two aligned columns, indented by two blanks; a right
+// column too long for the line goes on under itself.
 std::string columns(const std::vector<std::string_view>& lines) {
     std::size_t width = 0;
     for (std::string_view line : lines) width = std::max(width, line.find('\t'));
     std::string text;
     for (std::string_view line : lines) {
         const std::size_t tab = line.find('\t');
-        std::string left(line.substr(0, tab));
-        text += "  " + left;
-        if (tab != std::string_view::npos) {
-            text += std::string(width - left.size() + 3, ' ');
-            text += line.substr(tab + 1);
+        std::string left = "  " + std::string(line.substr(0, tab));
+        if (tab == std::string_view::npos) {
+            text += left + "\n";
+            continue;
         }
-        text += '\n';
+        left += std::string(width + 5 - left.size(), ' ');
+        std::vector<std::string> words;
+        for (std::string_view word : splitWords(line.substr(tab + 1))) words.emplace_back(word);
+        text += wrapWords(left.substr(0, left.size() - 1), words, width + 5, 80);
     }
     return text;
 }
@@ -339,7 +342,8 @@ std::vector<std::string> usageOperands(std::string_view usage) {
 }
 
 std::string usageLines(std::string_view path, std::string_view usage, std::size_t width) {
-    const std::string head = "usage: " + std::string(path);
+    std::string head = "usage: ";
+    head += path;
     // Words inside brackets stay with their group, an option with its value.
     const std::vector<std::string_view> words = splitWords(usage);
     std::vector<std::string> groups;
@@ -357,7 +361,11 @@ std::string usageLines(std::string_view path, std::string_view usage, std::size_
                        !isOpening(words[i + 1].front()) && !isOptionWord(words[i + 1]) &&
                        words[i + 1] != "|";
     }
-    const std::size_t indent = head.size() + 1 <= width / 2 ? head.size() + 1 : 8;
+    // Continuation lines start under the first word of the usage, unless a
+    // group would not fit there.
+    std::size_t longest = 0;
+    for (const std::string& group : groups) longest = std::max(longest, group.size());
+    const std::size_t indent = head.size() + 1 + longest <= width ? head.size() + 1 : 8;
     return wrapWords(head, groups, indent, width);
 }
 

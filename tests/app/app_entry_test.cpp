@@ -94,6 +94,45 @@ private slots:
         QVERIFY2(message.contains("vesto-cli scan"), qPrintable(message));
         QVERIFY(message.contains("vesto-cli --help"));
     }
+
+    // --help and --version answer with or without a display; an argument
+    // that Qt does not take is refused with the usage.
+    void helpVersionAndUnknownOptions() {
+        struct Case {
+            QStringList args;
+            bool display;
+            int exitCode;
+            const char* out;  // how standard output begins
+            const char* err;  // what standard error holds
+        };
+        const Case cases[] = {
+            {{"--version"}, false, 0, "vesto " VESTO_VERSION "\n", ""},
+            {{"--help"}, false, 0, "usage: vesto [--version]", ""},
+            {{"-h"}, true, 0, "usage: vesto [--version]", ""},
+            {{"--frames"}, true, 2, "", "vesto: unknown option \"--frames\"\nusage: vesto"},
+        };
+        for (const Case& c : cases) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            if (c.display)
+                env.insert("QT_QPA_PLATFORM", "offscreen");
+            else
+                env.remove("QT_QPA_PLATFORM");
+            QProcess vesto;
+            vesto.setProcessEnvironment(env);
+            vesto.setWorkingDirectory(dir_.path());
+            vesto.start(VESTO_PROGRAM, c.args);
+            QVERIFY(vesto.waitForFinished(20000));
+            const QString args = c.args.join(' ');
+            QCOMPARE(vesto.exitCode(), c.exitCode);
+            const QString out = QString::fromLocal8Bit(vesto.readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(vesto.readAllStandardError());
+            QVERIFY2(*c.out ? out.startsWith(c.out) : out.isEmpty(), qPrintable(args + ": " + out));
+            QVERIFY2(err.contains(c.err), qPrintable(args + ": " + err));
+            if (!*c.err) QVERIFY2(err.isEmpty(), qPrintable(args + ": " + err));
+        }
+    }
 };
 
 QTEST_MAIN(AppEntryTest)

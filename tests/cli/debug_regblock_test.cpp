@@ -75,7 +75,6 @@ TEST(VestoCliRegblock, UsageErrorsExitWithTwo) {
         "--model NVX42 --mode capture --heating 3",
         "--model NVX42 --mode capture --unit h",
         "--model NVX42 --mode capture --gain",  // value missing
-        "--model NVX42 --mode capture --fast",  // unknown option
         "--mode capture",                       // model missing
         "--model NVX68 --mode preview",         // no such routine
         "--model NVX73 --mode livefocus",

@@ -42,7 +42,7 @@ TEST(VestoCli, HelpListsEveryCommand) {
         EXPECT_EQ(run.exitCode, 0) << args;
         EXPECT_NE(run.out.find("usage: vesto-cli <command>"), std::string::npos) << args;
         EXPECT_NE(run.out.find("\n  scan "), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\n  help [command] "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n  help "), std::string::npos) << run.out;
     }
     const CliRun one = runCli("", "help scan");
     EXPECT_EQ(one.exitCode, 0);

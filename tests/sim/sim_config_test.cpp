@@ -137,6 +137,37 @@ TEST(ConfigFromEnvironment, ReadsEveryVariable) {
     EXPECT_EQ(warnings.str(), "");
 }
 
+TEST(ConfigFromEnvironment, CodeVariablesTakeTheNameAShellCanSet) {
+    EXPECT_EQ(cameraCodeVariable("NVX42S-0"), "VESTO_SIM_CODE_NVX42S_0");
+    EXPECT_EQ(cameraCodeVariable("NVXW4-0"), "VESTO_SIM_CODE_NVXW4_0");
+    struct Case {
+        const char* shellForm;  // VESTO_SIM_CODE_NVX42S_0
+        const char* asNamed;    // VESTO_SIM_CODE_NVX42S-0
+        CameraCode expected;
+        const char* warningNames;  // the variable a warning names; "" for none
+    };
+    const CameraCode fallback = kSimCameras[*cameraIndex("NVX42S-0")].code;
+    const Case cases[] = {
+        {"31,0A,1,2,3,4,5,00", nullptr, {0x31, 0x0A, 1, 2, 3, 4, 5, 0}, ""},
+        {nullptr, "32,0B,0,0,0,0,0,01", {0x32, 0x0B, 0, 0, 0, 0, 0, 1}, ""},
+        // Both set: the shell's form is the one read.
+        {"33,0C,0,0,0,0,0,01", "34,0D,0,0,0,0,0,01", {0x33, 0x0C, 0, 0, 0, 0, 0, 1}, ""},
+        {"zz", "34,0D,0,0,0,0,0,01", fallback, "VESTO_SIM_CODE_NVX42S_0"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv shell("VESTO_SIM_CODE_NVX42S_0", c.shellForm);
+        ScopedEnv named("VESTO_SIM_CODE_NVX42S-0", c.asNamed);
+        std::ostringstream warnings;
+        const SimConfig config = configFromEnvironment(warnings);
+        EXPECT_EQ(config.codes[*cameraIndex("NVX42S-0")], c.expected)
+            << (c.shellForm ? c.shellForm : "-") << " / " << (c.asNamed ? c.asNamed : "-");
+        if (*c.warningNames)
+            EXPECT_NE(warnings.str().find(c.warningNames), std::string::npos) << warnings.str();
+        else
+            EXPECT_EQ(warnings.str(), "");
+    }
+}
+
 TEST(ConfigFromEnvironment, EachUnusableValueWarnsOnceAndKeepsTheDefault) {
     ScopedEnv cameras("VESTO_SIM_CAMERAS", "NVX42S-0,NVX99-0");
     ScopedEnv code("VESTO_SIM_CODE_NVX42S-0", "23,07");
