@@ -11,6 +11,8 @@ add_library(vesto_decoders SHARED
   ${CMAKE_CURRENT_LIST_DIR}/nvx34pro_decoder.cpp)
 target_link_libraries(vesto_decoders PUBLIC vesto_options vesto::opencv)
 set_target_properties(vesto_decoders PROPERTIES
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR}
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 # The sample loops are written for the vectoriser, which -O2 keeps to trivial loops.

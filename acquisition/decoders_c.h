@@ -29,7 +29,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "acquisition/decoders_export.h"
+// Beside this header, here and where it is installed (include/vesto/).
+#include "decoders_export.h"
 
 #ifdef __cplusplus
 extern "C" {

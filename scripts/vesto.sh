@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Sets up VESTO on Debian 12 and builds it:
-#   scripts/vesto.sh run    install what is missing, build, start vesto (simulated cameras)
-#   scripts/vesto.sh test   install what is missing, build with the sanitizers, run every test
+#   scripts/vesto.sh run      install what is missing, build the program, start vesto
+#                             (simulated cameras)
+#   scripts/vesto.sh test     install what is missing, build with the sanitizers, run every
+#                             test, then build the Debian package and try it unpacked
+#   scripts/vesto.sh package  install what is missing, build the Debian package
+#                             (build/package/vesto_<version>-1_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +15,11 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libcfitsio-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
-test_packages=(xvfb xauth imagemagick fitsverify python3-astropy python3-numpy)
+# Building the Debian package: dpkg-shlibdeps finds its dependencies.
+package_packages=(dpkg-dev)
+# The package check also runs the unpacked programs and looks at what they open.
+test_packages=(xvfb xauth imagemagick fitsverify python3-astropy python3-numpy
+  desktop-file-utils strace procps)
 
 install_missing() {
   local missing=()
@@ -32,11 +40,21 @@ case "${1:-run}" in
   run)
     install_missing "${packages[@]}"
     cmake --preset dev >/dev/null
-    cmake --build --preset dev -j "$jobs"
+    # Only the program and what it reads at start (its palettes); without a
+    # display it points to vesto-cli, which is then built too.
+    targets=(vesto)
+    [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && targets+=(vesto-cli)
+    cmake --build --preset dev -j "$jobs" --target "${targets[@]}"
     exec ./build/dev/bin/vesto
     ;;
+  package)
+    install_missing "${packages[@]}" "${package_packages[@]}"
+    cmake --preset package >/dev/null
+    cmake --build --preset package -j "$jobs"
+    cpack --preset deb
+    ;;
   test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer.
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j "$jobs"
@@ -47,9 +65,11 @@ case "${1:-run}" in
     threaded=$(cd build/tsan && ctest -N -L threads | awk '/Test +#/ {print $3}')
     cmake --build --preset tsan -j "$jobs" --target $threaded
     (cd build/tsan && ctest --output-on-failure -L threads -j "$jobs" --timeout 600)
+    # The Debian package: built, listed, and its programs run unpacked.
+    bash scripts/package_check.sh
     ;;
   *)
-    echo "usage: scripts/vesto.sh run|test" >&2
+    echo "usage: scripts/vesto.sh run|test|package" >&2
     exit 2
     ;;
 esac
