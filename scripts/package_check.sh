@@ -102,8 +102,14 @@ strace -f -qq -e trace=openat -o "$root/opened.log" \
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=offscreen \
   VESTO_SIM_CLOCK=virtual "$root/usr/bin/vesto" >"$root/vesto.log" 2>&1 &
 tracer=$!
-sleep 3
-pid=$(pgrep -P "$tracer") || fail "vesto ended by itself: $(cat "$root/vesto.log")"
+# SIGTERM closes the window once the program has set up its handler for it
+# (shown in /proc as a caught signal, bit 15).
+for _ in $(seq 300); do
+  sleep 0.2
+  pid=$(pgrep -P "$tracer") || fail "vesto ended by itself: $(cat "$root/vesto.log")"
+  caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  (( 16#${caught:-0} & 16#4000 )) && break
+done
 kill -TERM "$pid"
 wait "$tracer" || fail "vesto ended with $?: $(cat "$root/vesto.log")"
 for palette in ThermalMAP.bmp Linear.bmp; do
