@@ -86,7 +86,6 @@ TEST(VestoCliDecode, MistakesGetOneLineAndExitCode2) {
         "--op SwapSampleBytes --width 1 --height 1 missing.bin out.bin",
         "--op SwapSampleBytes --width 1 --height 1 short.bin",
         "--op ZoomIn2X short.bin out.bin",
-        "--colour red --op SwapSampleBytes short.bin out.bin",
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);

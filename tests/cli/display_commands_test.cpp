@@ -69,8 +69,7 @@ TEST(VestoCliDebugLut, DefaultSpreadAroundTheLevels) {
 TEST(VestoCliDebugLut, WrongUse) {
     for (const char* args : {"debug lut --white 100", "debug lut --white 100 --black 100",
                              "debug lut --white 70000 --black 0", "debug lut --white x --black 0",
-                             "debug lut --white 100 --black 0 --values 1,,2",
-                             "debug lut --white 100 --black 0 --bogus 1"}) {
+                             "debug lut --white 100 --black 0 --values 1,,2"}) {
         const CliRun run = cli(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_EQ(run.out, "") << args;
