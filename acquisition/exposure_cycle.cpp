@@ -7,6 +7,7 @@
 
 #include "acquisition/decoders.h"
 #include "acquisition/download_worker.h"
+#include "acquisition/frame_commit.h"
 #include "app/app_state.h"
 #include "driver/camera_driver.h"
 #include "platform/clock.h"
@@ -62,28 +63,45 @@ void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& hos
     host.setProgress(bar, 100);
 }
 
+// What a routine has sent for: the record's fill and the frame it is making.
+struct Started {
+    RegisterFill fill;
+    PendingFrame frame;
+};
+
 // Fills the record for the routine, arms the trigger or closes the shutter
-// where the routine does, sends the record and notes the header values.
-RegisterFill fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& host,
-                         bool armsTrigger, bool shutterForDark) {
+// where the routine does, sends the record and notes the frame's header
+// values. Empty when the routine stopped before sending (the host is told).
+std::optional<Started> fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& host,
+                                   bool armsTrigger, bool shutterForDark) {
     RegisterInputs in = host.registerInputs(mode);
     in.BinMode = App.BinMode;
     in.CameraCodeFlag = App.CameraCodeFlag;
     in.ExposureTrim = App.Model.ExposureTrim;
     in.FocusCenterY = App.FocusCenterY;
 
-    const RegisterFill fill = fillRegister(family, mode, in, App.Register);
-    if (fill.rowExists) {
-        App.PatchSize = fill.PatchSize;
-        App.FrameWidth = fill.FrameWidth;
-        App.FrameHeight = fill.FrameHeight;
+    Started started;
+    RegisterFill& fill = started.fill;
+    fill = fillRegister(family, mode, in, App.Register);
+    if (!fill.stopped.empty()) {
+        host.warn(fill.stopped);
+        return std::nullopt;
     }
-    if (fill.copiesFrameArea && fill.areaBin >= 1 && fill.areaBin <= 4) {
-        const auto i = static_cast<std::size_t>(fill.areaBin - 1);
-        App.FrameAreaX = App.Model.AreaX[i];
-        App.FrameAreaY = App.Model.AreaY[i];
-        App.FrameAreaWidth = App.Model.AreaWidth[i];
-        App.FrameAreaHeight = App.Model.AreaHeight[i];
+    if (fill.rowExists) App.PatchSize = fill.PatchSize;
+
+    // Without a row the frame keeps the size (and area) it has now.
+    PendingFrame& frame = started.frame;
+    frame.width = fill.rowExists ? fill.FrameWidth : App.FrameWidth;
+    frame.height = fill.rowExists ? fill.FrameHeight : App.FrameHeight;
+    if (mode == ExposureMode::Capture) {
+        frame.areaX = App.FrameAreaX;
+        frame.areaY = App.FrameAreaY;
+        frame.areaWidth = App.FrameAreaWidth;
+        frame.areaHeight = App.FrameAreaHeight;
+        if (fill.copiesFrameArea) takeImageArea(App.Model, fill.areaBin, frame);
+    } else {
+        frame.areaWidth = frame.width;
+        frame.areaHeight = frame.height;
     }
 
     if (armsTrigger) setTrigEnable_INT(device(), host.triggerTicked() ? 1 : 0);
@@ -99,22 +117,28 @@ RegisterFill fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& h
     App.DownloadTotal = total;
     App.AuxOut = aux;
 
-    if (fill.recordsHeaderValues) recordHeaderValues();
-    return fill;
+    // Every routine notes its frame's values as it starts the exposure.
+    frame.values = frameValuesAtStart(
+        fill.AskedMs, mode == ExposureMode::Capture ? App.BinMode : std::uint8_t{0});
+    return started;
 }
 
 using WorkerStart = DownloadOutcome (*)(DownloadWorker&);
 
 // Runs a download worker and waits for it, showing the position on `bar`.
-// False when the frame was refused (the host has been told why).
-bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar, Pass pass,
-                      ExposureHost& host) {
+// False when the frame was refused before anything was written (the host
+// has been told why; the buffer keeps its last frame).
+bool downloadOnWorker(WorkerStart startWorker, BufferRun& run, std::optional<ProgressBarId> bar,
+                      Pass pass, ExposureHost& host) {
     DownloadWorker worker;
     const DownloadOutcome outcome = startWorker(worker);
     if (outcome.start == DownloadStart::Refused) {
         host.warn(outcome.message);
         return false;
     }
+    // Marked before the window gets its next message, so no reader starts on
+    // the samples the worker is writing.
+    run.downloading();
     while (App.DownloadDone.load(std::memory_order_acquire) == 0) {
         if (bar)
             host.setProgress(*bar, percentOf(App.DownloadPosition.load(std::memory_order_relaxed),
@@ -127,15 +151,15 @@ bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar,
 }
 
 // Decodes the mode's buffer in place as the routine's row says.
-bool decodeInPlace(const RegisterFill& fill, std::uint8_t* buffer, std::size_t capacity,
-                   ExposureHost& host) {
+bool decodeInPlace(const Started& started, FrameBufferId id, ExposureHost& host) {
+    const RegisterFill& fill = started.fill;
     if (fill.decode.op == DecodeOp::None) return true;
     DecodeParams params{fill.decode.width, fill.decode.height, fill.decode.lead};
     if (fill.decode.usesCurrentFrameSize) {
-        params.width = App.FrameWidth;
-        params.height = App.FrameHeight;
+        params.width = started.frame.width;
+        params.height = started.frame.height;
     }
-    const DecodeResult result = decodeFrame(fill.decode.op, {buffer, capacity}, params);
+    const DecodeResult result = decodeFrame(fill.decode.op, frameBuffer(id), params);
     if (result.status != DecodeStatus::Ok) {
         host.warn("Frame not decoded: " + result.message);
         return false;
@@ -143,10 +167,20 @@ bool decodeInPlace(const RegisterFill& fill, std::uint8_t* buffer, std::size_t c
     return true;
 }
 
+// When STOP cut the exposure short, the frame says how long it really was.
+void noteStop(std::uint64_t start, std::uint32_t exposureMs, FrameValues& values) {
+    if (App.StopRequest == 0) return;
+    const std::uint64_t at = App.StopRequestMs >= start ? App.StopRequestMs : systemClock().nowMs();
+    const std::uint64_t exposed = at - start;
+    if (exposed < exposureMs) values.FrameStoppedMs = static_cast<std::uint32_t>(exposed);
+}
+
 void runCapture(CameraFamily family, ExposureHost& host) {
     const CaptureCycleRow& row = captureCycleRow(family);
-    const RegisterFill fill =
+    BufferRun run(FrameBufferId::Capture);
+    std::optional<Started> started =
         fillAndSend(family, ExposureMode::Capture, host, row.armsTrigger, row.shutterForDark);
+    if (!started) return;
     const Pass pass = row.sleeps ? Pass::PumpThenSleep : Pass::PumpAndSpin;
 
     const std::uint32_t exposure = App.Register.ExposureTime;
@@ -165,6 +199,7 @@ void runCapture(CameraFamily family, ExposureHost& host) {
         if (timerOffInWait(row, exposure, t)) host.setTimer1(false);
         endPass(pass);
     }
+    noteStop(start, exposure, started->frame.values);
     host.setProgress(ProgressBarId::CaptureTime, 100);
 
     if (row.after != AfterWait::None) {
@@ -191,12 +226,13 @@ void runCapture(CameraFamily family, ExposureHost& host) {
     if (row.downloadingStatus) host.setStatus(kDownloadingText);
     host.setProgress(ProgressBarId::Capture, 0);
     const bool downloaded =
-        downloadOnWorker(downloadUSB_Capture, ProgressBarId::Capture, pass, host);
+        downloadOnWorker(downloadUSB_Capture, run, ProgressBarId::Capture, pass, host);
     if (downloaded) host.setProgress(ProgressBarId::Capture, 100);
     host.setTimer1(true);
     if (!downloaded) return;
 
-    if (!decodeInPlace(fill, CaptureBuffer, kCaptureBufferSize, host)) return;
+    if (!decodeInPlace(*started, FrameBufferId::Capture, host)) return;
+    run.commit(started->frame);
     host.handOff({.mode = ExposureMode::Capture,
                   .width = App.FrameWidth,
                   .height = App.FrameHeight,
@@ -206,8 +242,10 @@ void runCapture(CameraFamily family, ExposureHost& host) {
 
 void runPreview(CameraFamily family, ExposureHost& host) {
     const PreviewCycleRow& row = previewCycleRow(family);
-    const RegisterFill fill = fillAndSend(family, ExposureMode::Preview, host, row.armsTrigger,
-                                          /*shutterForDark=*/false);
+    BufferRun run(FrameBufferId::Preview);
+    std::optional<Started> started =
+        fillAndSend(family, ExposureMode::Preview, host, row.armsTrigger, /*shutterForDark=*/false);
+    if (!started) return;
 
     const std::uint32_t exposure = App.Register.ExposureTime;
     const std::uint64_t start = systemClock().nowMs();
@@ -231,19 +269,20 @@ void runPreview(CameraFamily family, ExposureHost& host) {
             host.setTimer1(true);
             return;
         }
+        run.downloading();
         std::atomic<std::uint32_t> position{0};
         readUSB2B(device(), App.PatchSize, App.DownloadTotal, PreviewBuffer, &position);
         host.setProgress(ProgressBarId::Preview, 100);
         host.setTimer1(true);
     } else {
         const Pass pass = row.fastDownloadPoll ? Pass::SleepThenPump : Pass::PumpThenSleep;
-        if (!downloadOnWorker(downloadUSB_Preview, ProgressBarId::Preview, pass, host)) {
+        if (!downloadOnWorker(downloadUSB_Preview, run, ProgressBarId::Preview, pass, host)) {
             host.setTimer1(true);
             return;
         }
         host.setProgress(ProgressBarId::Preview, 100);
         if (row.decodeBeforeTimerOn) {
-            if (!decodeInPlace(fill, PreviewBuffer, kPreviewBufferSize, host)) {
+            if (!decodeInPlace(*started, FrameBufferId::Preview, host)) {
                 host.setTimer1(true);
                 return;
             }
@@ -251,8 +290,9 @@ void runPreview(CameraFamily family, ExposureHost& host) {
         }
         host.setTimer1(true);
     }
-    if (!decoded && !decodeInPlace(fill, PreviewBuffer, kPreviewBufferSize, host)) return;
+    if (!decoded && !decodeInPlace(*started, FrameBufferId::Preview, host)) return;
 
+    run.commit(started->frame);
     host.handOff({.mode = ExposureMode::Preview,
                   .width = row.handOffWidth ? row.handOffWidth : App.FrameWidth,
                   .height = row.handOffHeight ? row.handOffHeight : App.FrameHeight});
@@ -261,8 +301,10 @@ void runPreview(CameraFamily family, ExposureHost& host) {
 
 void runFocus(CameraFamily family, ExposureHost& host) {
     const FocusCycleRow& row = focusCycleRow(family);
-    const RegisterFill fill = fillAndSend(family, ExposureMode::Focus, host,
-                                          /*armsTrigger=*/false, /*shutterForDark=*/false);
+    BufferRun run(FrameBufferId::Focus);
+    std::optional<Started> started = fillAndSend(family, ExposureMode::Focus, host,
+                                                 /*armsTrigger=*/false, /*shutterForDark=*/false);
+    if (!started) return;
     if (row.clearsStopRequest) App.StopRequest = 0;
     if (row.beginVideoFirst) {
         beginVideo(device());
@@ -273,10 +315,11 @@ void runFocus(CameraFamily family, ExposureHost& host) {
     }
     // No exposure wait: the transfer returns once the strip has been read.
     const bool downloaded =
-        downloadOnWorker(downloadUSB_Focus, std::nullopt, Pass::PumpThenSleep, host);
+        downloadOnWorker(downloadUSB_Focus, run, std::nullopt, Pass::PumpThenSleep, host);
     host.setTimer1(true);
-    if (!downloaded || !decodeInPlace(fill, FocusBuffer, kFocusBufferSize, host)) return;
+    if (!downloaded || !decodeInPlace(*started, FrameBufferId::Focus, host)) return;
 
+    run.commit(started->frame);
     host.handOff({.mode = ExposureMode::Focus,
                   .width = App.FrameWidth,
                   .height = App.FrameHeight,
@@ -304,16 +347,10 @@ bool runExposureRoutine(CameraFamily family, ExposureMode mode, ExposureHost& ho
     return false;
 }
 
-void recordHeaderValues() {
-    App.FrameGain = App.Register.Gain;
-    App.FrameOffset = App.Register.Offset;
-    App.FrameExposure = App.Register.ExposureTime;
-    const WallTime now = wallTimeNow();
-    App.FrameDate = isoDateText(now);
-    App.FrameTime = clockTimeText(now);
-    App.FrameTemperature = formatTenths(App.CcdTemperature);
-    App.FrameTimestamp = preciseTimeText(now);
-    App.FrameStartUtcMs = now.utcMs;
+void requestStop() {
+    sendForceStop(device());
+    App.StopRequestMs = systemClock().nowMs();
+    App.StopRequest = 1;
 }
 
 bool timerOffBeforeWait(const CaptureCycleRow& row, std::uint32_t exposureMs) {

@@ -48,14 +48,15 @@ public:
 };
 
 // Runs the routine of `family` for a single-shot mode (Preview, Capture or
-// Focus). Returns false when the family has no routine for the mode.
+// Focus). Returns false when the family has no routine for the mode. The
+// frame's size, image area and header values are committed to the mode's
+// buffer at the hand-off, together with its samples (frame_commit.h).
 bool runExposureRoutine(CameraFamily family, ExposureMode mode, ExposureHost& host);
 
-// The header values of a frame that starts now, from the record as sent:
-// FrameGain, FrameOffset, FrameExposure, FrameDate ("YYYY-MM-DD"),
-// FrameTime ("hh:mm:ss"), FrameTemperature ("##.#" of CcdTemperature) and
-// FrameTimestamp (PreciseTimeText).
-void recordHeaderValues();
+// STOP: the camera ends the running exposure now and the Capture wait ends
+// at its next pass. The moment is noted, so the frame can tell how long it
+// was really exposed.
+void requestStop();
 
 // The Timer1 rules of a Capture routine (E = exposure ms, t = elapsed ms).
 bool timerOffBeforeWait(const CaptureCycleRow& row, std::uint32_t exposureMs);

@@ -158,8 +158,13 @@ RegisterFill fillRegister(CameraFamily family, ExposureMode mode, const Register
     const FamilyRoutines& fam = familyRoutines(family);
     if (!hasMode(fam.routines, mode)) return out;
     out.routineExists = true;
+    // The caption is read as a number before anything is sent; one that is
+    // not a number ends the routine here.
+    if (hasMode(fam.readsFineTone, mode) && !in.fineTone) {
+        out.stopped = kFineToneNotANumber;
+        return out;
+    }
     out.send = fam.send;
-    out.recordsHeaderValues = hasMode(fam.headerValues, mode);
 
     const bool live = isLive(mode);
     const FocusWindowRow* window = isFocus(mode) ? findFocusWindow(family) : nullptr;
@@ -169,6 +174,7 @@ RegisterFill fillRegister(CameraFamily family, ExposureMode mode, const Register
 
     std::uint32_t exposure = static_cast<std::uint32_t>(in.exposureBar);
     if (mode == ExposureMode::Capture && in.captureUnitSeconds) exposure *= 1000u;
+    out.AskedMs = exposure;
     const TrimRule rule = trimRule(family, mode);
     const std::uint32_t trim =
         rule == TrimRule::ModelTrim ? in.ExposureTrim : fixedTrim(family, mode);
@@ -192,7 +198,8 @@ RegisterFill fillRegister(CameraFamily family, ExposureMode mode, const Register
     if (!hasMode(fam.keepsFineTone, mode)) record.FineTone = 0;
 
     if (hasMode(fam.readsClamp, mode)) record.Clamp = in.signalClamp ? 1 : 0;
-    if (hasMode(fam.readsFineTone, mode)) record.FineTone = static_cast<std::uint16_t>(in.fineTone);
+    if (hasMode(fam.readsFineTone, mode))
+        record.FineTone = static_cast<std::uint16_t>(*in.fineTone);
     if (hasMode(fam.readsMotorHeating, mode) && in.motorHeating && *in.motorHeating <= 2)
         record.MotorHeating = *in.motorHeating;
     if (hasMode(fam.readsDarkFrame, mode)) record.DarkFrame = in.darkFrame ? 1 : 0;

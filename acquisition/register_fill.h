@@ -24,7 +24,9 @@ struct RegisterInputs {
     bool highSpeedReadout = false;    // CheckBoxSpeed ("High Speed Readout")
     bool slowestReadout = false;      // CheckBoxSLOW of the advanced settings
     bool signalClamp = false;         // CheckBoxCLAMP of the advanced settings
-    int fineTone = 0;                 // integer value of the LableFineTone caption
+    // Integer value of the LableFineTone caption; empty when the caption is not
+    // a number, which stops the routines that read it before they send.
+    std::optional<int> fineTone = 0;
     // Checked motor-heating radio button (0, 1 or 2); empty when none is checked.
     std::optional<std::uint8_t> motorHeating;
     bool darkFrame = false;  // the planner's CheckBoxDark
@@ -54,6 +56,9 @@ std::string describeDecode(const DecodeCall& call);
 
 struct RegisterFill {
     bool routineExists = false;  // false: nothing was written
+    // Why the routine stopped before writing anything (its fine-tone caption
+    // is not a number); empty when it filled the record.
+    std::string stopped;
     // A row for the mode (and, for Capture, for BinMode) exists. Without one the
     // geometry (HBin, VBin, LineSize, VerticalSize, LeadSkip, Byte30), PatchSize
     // and the frame size keep their earlier values.
@@ -65,11 +70,15 @@ struct RegisterFill {
     bool copiesFrameArea = false;  // Capture: FrameArea* take the model's area of areaBin
     int areaBin = 0;
     SendVariant send = SendVariant::Old;
-    bool recordsHeaderValues = false;  // FrameGain/FrameOffset/FrameExposure from the record
+    // The exposure the observer asked for, in ms, before any trim: the
+    // integration the frame collects (the camera adds back what the trim took).
+    std::uint32_t AskedMs = 0;
 };
 
 // Fills `record` as the routine of `family` for `mode` does. With no such
-// routine the record is left untouched and routineExists is false.
+// routine the record is left untouched and routineExists is false; a routine
+// that reads the fine tone while it is not a number leaves it untouched too
+// and says so in `stopped`.
 RegisterFill fillRegister(CameraFamily family, ExposureMode mode, const RegisterInputs& in,
                           RegisterBlock& record);
 
@@ -86,6 +95,10 @@ struct TrimmedExposure {
     std::uint8_t ShortExposure = 0;
 };
 TrimmedExposure applyTrim(TrimRule rule, std::uint32_t exposureMs, std::uint32_t trimMs);
+
+// The text a stopped routine gives for a fine-tone caption that is not a number.
+inline constexpr const char* kFineToneNotANumber =
+    "Error:The fine tone of the advanced settings is not a number; no exposure was started";
 
 // ReadoutSpeed: 0 normal, 1 high speed, 2 slowest.
 std::uint8_t readoutSpeed(CameraFamily family, ExposureMode mode, const RegisterInputs& in);

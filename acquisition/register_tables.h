@@ -155,7 +155,6 @@ struct FamilyRoutines {
     ModeSet keepsFineTone;      // routines that leave FineTone as it was
     ModeSet flag20;             // routines sending Flag20 = 1
     ModeSet slowestReadout;     // Capture may ask for the slowest read-out at 1x1
-    ModeSet headerValues;       // routines copying gain/offset/exposure into the frame header
     SendVariant send;
     bool captureDecodeByBin;  // decoder chosen by BinMode after the binning branches
 };

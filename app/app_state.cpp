@@ -10,6 +10,42 @@ alignas(64) std::uint8_t CaptureBuffer[kCaptureBufferSize];
 alignas(64) std::uint8_t PreviewBuffer[kPreviewBufferSize];
 alignas(64) std::uint8_t FocusBuffer[kFocusBufferSize];
 
+std::span<std::uint8_t> frameBuffer(FrameBufferId id) {
+    switch (id) {
+        case FrameBufferId::Preview:
+            return PreviewBuffer;
+        case FrameBufferId::Focus:
+            return FocusBuffer;
+        case FrameBufferId::Capture:
+            break;
+    }
+    return CaptureBuffer;
+}
+
+HeldFrame& heldFrame(FrameBufferId id) {
+    switch (id) {
+        case FrameBufferId::Preview:
+            return App.PreviewFrame;
+        case FrameBufferId::Focus:
+            return App.FocusFrame;
+        case FrameBufferId::Capture:
+            break;
+    }
+    return App.CaptureFrame;
+}
+
+const char* frameBufferName(FrameBufferId id) {
+    switch (id) {
+        case FrameBufferId::Preview:
+            return "Preview";
+        case FrameBufferId::Focus:
+            return "Focus";
+        case FrameBufferId::Capture:
+            break;
+    }
+    return "Capture";
+}
+
 void resetAppState() {
     App.ModelName.clear();
     App.DeviceName = nullptr;
@@ -23,13 +59,7 @@ void resetAppState() {
     App.FocusCenterX = App.FocusCenterY = 300;
     App.FocusPickX = App.FocusPickY = 0;
     App.ZoomFactor = 1.0;
-    App.FrameGain = App.FrameOffset = 0;
-    App.FrameExposure = 0;
-    App.FrameDate.clear();
-    App.FrameTime.clear();
-    App.FrameTemperature.clear();
-    App.FrameTimestamp.clear();
-    App.FrameStartUtcMs = 0;
+    App.CaptureFrame = App.PreviewFrame = App.FocusFrame = HeldFrame{};
     App.PreviewWPos = App.FocusWPos = App.CaptureWPos = 65535;
     App.PreviewBPos = App.FocusBPos = App.CaptureBPos = 0;
     App.OverscanLevel = 0;
@@ -37,6 +67,7 @@ void resetAppState() {
     App.StretchStep = 256;
     App.DownloadDone.store(0, std::memory_order_relaxed);
     App.StopRequest = App.ExposureBusy = App.LiveSettingsChanged = 0;
+    App.StopRequestMs = 0;
     App.LivePreviewOn = App.LiveFocusOn = App.WheelWaiting = App.FocusNearest = 0;
     App.CcdTemperature = 0.0;
     App.TecPower = 128.0;

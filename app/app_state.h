@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <span>
 #include <string>
 
 #include "acquisition/register_block.h"
+#include "app/frame_values.h"
 
 namespace vesto {
 
@@ -24,6 +26,9 @@ inline constexpr const char* kTitleText = "VESTO V3.28";
 struct ModelRecord {
     std::array<std::uint16_t, 4> AreaX{}, AreaY{}, AreaWidth{}, AreaHeight{};
     std::array<std::uint16_t, 4> OverscanX{}, OverscanY{}, OverscanWidth{}, OverscanHeight{};
+    // The entry gave an image area for the bin. Models without one (NVX66,
+    // VIS3P) keep whatever an earlier model left in the four arrays.
+    std::array<bool, 4> HasArea{};
     std::uint8_t TempModuleHX410 = 0;
     std::uint8_t TempModuleHX530 = 0;
     std::uint8_t ExposureTrim = 0;
@@ -53,14 +58,9 @@ struct AppState {
     std::int32_t FocusPickX = 0, FocusPickY = 0;
     double ZoomFactor = 1.0;
 
-    // The frame now held, for the FITS header.
-    std::uint8_t FrameGain = 0;
-    std::uint8_t FrameOffset = 0;
-    std::uint32_t FrameExposure = 0;
-    std::string FrameDate, FrameTime, FrameTemperature, FrameTimestamp;
-    // Start of the exposure in milliseconds since 1970-01-01 00:00 UTC, taken
-    // with FrameTime; 0 when unknown (no DATE-OBS keyword then).
-    std::int64_t FrameStartUtcMs = 0;
+    // The frame each buffer holds, with its own size, image area and header
+    // values, committed at the hand-off together with its samples.
+    HeldFrame CaptureFrame, PreviewFrame, FocusFrame;
 
     // Display levels (loaded from the settings file).
     std::uint16_t PreviewWPos = 65535, PreviewBPos = 0;
@@ -74,6 +74,7 @@ struct AppState {
     // after the buffer is complete and read (acquire) before the buffer is touched.
     std::atomic<std::uint8_t> DownloadDone{0};
     std::uint8_t StopRequest = 0;
+    std::uint64_t StopRequestMs = 0;  // clock time of the STOP that set StopRequest
     std::uint8_t ExposureBusy = 0;
     std::uint8_t LiveSettingsChanged = 0;
     std::uint8_t LivePreviewOn = 0;
@@ -116,6 +117,12 @@ extern AppState App;
 extern std::uint8_t CaptureBuffer[kCaptureBufferSize];
 extern std::uint8_t PreviewBuffer[kPreviewBufferSize];
 extern std::uint8_t FocusBuffer[kFocusBufferSize];
+
+// A mode's buffer (its whole capacity) and the record of the frame it holds.
+std::span<std::uint8_t> frameBuffer(FrameBufferId id);
+HeldFrame& heldFrame(FrameBufferId id);
+// "Capture", "Preview" or "Focus".
+const char* frameBufferName(FrameBufferId id);
 
 // Puts every variable back to its load-time value (tests start from here).
 void resetAppState();

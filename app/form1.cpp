@@ -20,7 +20,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     client_ = new QWidget(this);
     client_->setObjectName("Form1Client");
     setCentralWidget(client_);
-    StatusBar1 = new vesto::NumberedStatusBar({120, 120, 100, 50, 50, 50, 50}, this);
+    // The warnings and file names of panel 6 take the rest of the bar.
+    StatusBar1 = new vesto::NumberedStatusBar({120, 120, 100, 50, 50, 50, 50}, this,
+                                              QStringLiteral("StatusPanel"),
+                                              vesto::NumberedStatusBar::LastPanel::TakesTheRest);
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
 

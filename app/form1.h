@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -24,6 +25,8 @@ class QTimer;
 
 namespace vesto {
 enum class CaptionLanguage;
+enum class FrameBufferId : std::uint8_t;
+struct FrameRead;
 class CollapsiblePanel;
 struct ModelEntry;
 struct CaptureMenuTicks;
@@ -152,7 +155,9 @@ public:
 
     // --- Display: pictures, levels, zoom ---------------------------------
     void ShowImage(const cv::Mat& image, vesto::ImageView* control);
-    void DrawHistogram(int width, int height, const std::uint8_t* samples);
+    // The buffer's frame counted and drawn; refused while a download writes
+    // it or when the size does not fit it (status panel 6 says why).
+    void DrawHistogram(int width, int height, vesto::FrameBufferId buffer);
     // The open mode's levels from the two bars, kept in order; the table is
     // rebuilt and the open mode rendered again.
     void ApplyWhiteLevel();
@@ -170,6 +175,16 @@ public:
     // --- Focus renderings ------------------------------------------------
     void ShowFocusRows(int width, int height);
     void ShowFocusStripBayer(int width, int height);
+
+    // ExposureBusy, with the Camera menu's model items and Scan Camera
+    // disabled while it is 1 and given back their state when it clears.
+    void setExposureBusy(bool busy);
+
+    // Status panel 6: warnings, refusals and where a file went.
+    void showWarning(const QString& text);
+    // Panel 6 after a rendering: why the view could not show its frame, or,
+    // once it shows one again, the last such message taken away.
+    void noteView(const vesto::FrameRead& read);
 
     // --- Camera models ---------------------------------------------------
     // Choosing a model: names, record, controls, advanced options, panels,
@@ -320,8 +335,20 @@ private:
     void sizeViewTo(int width, int height);
     // Selects or deselects the item's model by the item's new tick.
     void modelItemClick(QAction* item);
+    // The mode buttons that a click refused during another run left looking
+    // busy come back when that run ends.
+    void restoreRefusedButtons();
+    void lockCameraMenu(bool lock);
 
     QWidget* client_;
     std::unique_ptr<vesto::ExposureHost> exposureHost_;
     std::array<QAction*, kModelItemCount> modelItems_{};
+    // Enabled states of Scan Camera and the model items while the menu is locked.
+    std::array<bool, kModelItemCount + 1> cameraMenuEnabled_{};
+    bool cameraMenuLocked_ = false;
+    bool snapRefused_ = false, focusRefused_ = false, captureRefused_ = false;
+    // Why the picture shown is not the open mode's frame (it was too large for
+    // its buffer); empty when it is. BMP and JPEG saves refuse such a picture.
+    std::string viewRefusal_;
+    QString viewMessage_;  // the last view refusal written to panel 6
 };

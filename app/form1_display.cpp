@@ -13,6 +13,7 @@
 #include "app/range_slider.h"
 #include "display/app_display.h"
 #include "display/focus_render.h"
+#include "display/frame_read.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -37,7 +38,7 @@ void TForm1::LoadPalette(const char* file, std::array<std::uint8_t, 256 * 3>& pa
     const vesto::PaletteLoad load = vesto::LoadPalette(file, palette);
     if (load.status != vesto::PaletteLoadStatus::Loaded) {
         const QString message = QString::fromStdString(load.message);
-        StatusBar1->setPanelText(kWarningPanel, message);
+        showWarning(message);
         auto* box = new QMessageBox(QMessageBox::Critical, "ERROR", message, QMessageBox::Ok, this);
         box->setObjectName("PaletteErrorBox");
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -65,19 +66,47 @@ vesto::CaptureMenuTicks TForm1::captureMenuTicks() const {
     return ticks;
 }
 
+void TForm1::showWarning(const QString& text) {
+    StatusBar1->setPanelText(kWarningPanel, text);
+}
+
+void TForm1::noteView(const vesto::FrameRead& read) {
+    if (read.ok()) {
+        viewRefusal_.clear();
+        if (!viewMessage_.isEmpty() && StatusBar1->panelText(kWarningPanel) == viewMessage_)
+            showWarning(QString());
+        viewMessage_.clear();
+        return;
+    }
+    // While a download runs the view keeps the last frame's picture.
+    if (read.outcome == vesto::FrameReadOutcome::TooLarge) viewRefusal_ = read.reason;
+    viewMessage_ = QString::fromStdString(vesto::viewMessage(read));
+    showWarning(viewMessage_);
+}
+
+// While the Capture frame downloads the view keeps its picture and size; the
+// hand-off renders the new frame with whatever zoom and levels were chosen.
 void TForm1::ShowCaptureFrame(int width, int height) {
+    const vesto::FrameRead check =
+        vesto::checkFrameRead(vesto::FrameBufferId::Capture, width, height);
+    if (check.outcome == vesto::FrameReadOutcome::Downloading) {
+        noteView(check);
+        return;
+    }
     Image1->resize(static_cast<int>(width * App.ZoomFactor),
                    static_cast<int>(height * App.ZoomFactor));
     ScrollBoxChanged();
-    vesto::RenderCaptureFrame(width, height, captureMenuTicks());
+    noteView(vesto::RenderCaptureFrame(width, height, captureMenuTicks()));
     StatusBar1->setPanelText(0, QString::fromStdString(vesto::frameSizeText(width, height)));
     ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
 }
 
 // The focus window: 800 x 200 of the strip, the part the focus star is in.
 static void showFocusWindow(TForm1& form, vesto::FocusWindowKind kind, int width, int height) {
-    vesto::RenderFocusWindow(kind, width, height);
-    form.ShowImage(App.FocusBitmap, form.Image1);
+    const vesto::FrameRead read = vesto::RenderFocusWindow(kind, width, height);
+    if (read.outcome != vesto::FrameReadOutcome::Downloading)
+        form.ShowImage(App.FocusBitmap, form.Image1);
+    form.noteView(read);
 }
 
 void TForm1::ShowFocusStrip(int width, int height) {
@@ -95,20 +124,29 @@ void TForm1::ShowFocusStripBayer(int width, int height) {
 // A guide is on while its button shows its on caption.
 void TForm1::ShowPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
                               int centerY) {
+    const vesto::FrameRead check =
+        vesto::checkFrameRead(vesto::FrameBufferId::Preview, width, height);
+    if (check.outcome == vesto::FrameReadOutcome::Downloading) {
+        noteView(check);
+        return;
+    }
     Image1->resize(width, height);
     ScrollBoxChanged();
     vesto::PreviewGuides guides;
     guides.cross = ButtonCross->text() == QString("+");
     guides.grid = ButtonGrid->text() == QString::fromUtf8("\u2593\u2593");
     guides.circles = ButtonCircle->text() == QString::fromUtf8("\u25CE");
-    vesto::RenderPreviewFrame(width, height, areaWidth, areaHeight, centerX, centerY, guides);
+    noteView(
+        vesto::RenderPreviewFrame(width, height, areaWidth, areaHeight, centerX, centerY, guides));
     ShowImage(renderedPart(App.PreviewBitmap, width, height), Image1);
 }
 
-void TForm1::DrawHistogram(int width, int height, const std::uint8_t* samples) {
-    const vesto::HistogramPictures pictures = vesto::DrawHistogram(width, height, samples);
-    ShowImage(pictures.strip, Image8);
-    ShowImage(pictures.chart, Image2);
+void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer) {
+    const vesto::HistogramShow show = vesto::DrawHistogram(width, height, buffer);
+    if (show.read.outcome == vesto::FrameReadOutcome::Downloading) return;
+    if (!show.read.ok()) showWarning(QString::fromStdString(vesto::viewMessage(show.read)));
+    ShowImage(show.pictures.strip, Image8);
+    ShowImage(show.pictures.chart, Image2);
     AdvRangeSlider1->update();
 }
 

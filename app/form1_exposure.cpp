@@ -2,6 +2,7 @@
 // exposure itself is the shared engine (acquisition/exposure_cycle.h); this
 // side guards against a second start, switches the panels and button
 // pictures, and lets the engine read the controls and show its progress.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "acquisition/exposure_dispatch.h"
@@ -31,7 +33,6 @@ using vesto::ExposureMode;
 namespace {
 
 constexpr int kStatusPanel = 1;
-constexpr int kWarningPanel = 6;
 
 // Models whose exposure STOP can end.
 constexpr std::string_view kStoppableModels[] = {
@@ -65,7 +66,10 @@ public:
         if (Form7) {
             in.slowestReadout = ticked(Form7->CheckBoxSLOW);
             in.signalClamp = ticked(Form7->CheckBoxCLAMP);
-            in.fineTone = Form7->LableFineTone->text().toInt();
+            // A caption that is not a number stops the routines that read it.
+            bool number = false;
+            const int fineTone = Form7->LableFineTone->text().trimmed().toInt(&number);
+            in.fineTone = number ? std::optional<int>(fineTone) : std::nullopt;
             const QRadioButton* levels[] = {Form7->RadioButtonMotorHeating0,
                                             Form7->RadioButtonMotorHeating1,
                                             Form7->RadioButtonMotorHeating2};
@@ -100,15 +104,15 @@ public:
             case ExposureMode::Capture:
                 App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
                 form_.ShowCaptureFrame(frame.width, frame.height);
-                form_.DrawHistogram(frame.width, frame.height, vesto::CaptureBuffer);
+                form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Capture);
                 if (frame.measuresOverscan)
-                    vesto::MeasureOverscanLevel(vesto::CaptureBuffer, App.FrameWidth,
+                    vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth,
                                                 App.FrameHeight);
                 return;
             case ExposureMode::Preview:
                 form_.ShowPreviewFrame(frame.width, frame.height, 200, 100, App.FocusCenterX,
                                        App.FocusCenterY);
-                form_.DrawHistogram(frame.width, frame.height, vesto::PreviewBuffer);
+                form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Preview);
                 return;
             case ExposureMode::Focus:
                 switch (frame.focusRender) {
@@ -122,7 +126,7 @@ public:
                         form_.ShowFocusStrip(frame.width, frame.height);
                         break;
                 }
-                form_.DrawHistogram(frame.width, frame.height, vesto::FocusBuffer);
+                form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Focus);
                 return;
             case ExposureMode::LivePreview:
             case ExposureMode::LiveFocus:
@@ -131,7 +135,7 @@ public:
     }
 
     void warn(const std::string& message) override {
-        form_.StatusBar1->setPanelText(kWarningPanel, QString::fromStdString(message));
+        form_.showWarning(QString::fromStdString(message));
     }
 
 private:
@@ -171,31 +175,76 @@ void TForm1::connectExposureHandlers() {
         vesto::setButtonPicture(b, vesto::kPictureUp);
 }
 
+void TForm1::setExposureBusy(bool busy) {
+    App.ExposureBusy = busy ? 1 : 0;
+    lockCameraMenu(busy);
+}
+
+// Choosing or unticking a model, or a scan, would send the download to
+// another camera, change the frame size or close the exposing camera.
+void TForm1::lockCameraMenu(bool lock) {
+    if (lock == cameraMenuLocked_) return;
+    cameraMenuLocked_ = lock;
+    for (std::size_t i = 0; i < cameraMenuEnabled_.size(); ++i) {
+        QAction* item = i == 0 ? ScanCamera1 : modelItems_[i - 1];
+        if (lock) {
+            cameraMenuEnabled_[i] = item->isEnabled();
+            item->setEnabled(false);
+        } else {
+            item->setEnabled(cameraMenuEnabled_[i]);
+        }
+    }
+}
+
+void TForm1::restoreRefusedButtons() {
+    if (snapRefused_) {
+        ButtonLivePreview->setEnabled(true);
+        vesto::setButtonPicture(ButtonSnap, vesto::kPictureUp);
+        vesto::setButtonPicture(ButtonLivePreview, vesto::kPictureUp);
+    }
+    if (focusRefused_) {
+        ButtonLiveFocus->setEnabled(true);
+        vesto::setButtonPicture(ButtonFocus, vesto::kPictureUp);
+    }
+    if (captureRefused_) {
+        vesto::setButtonPicture(ButtonCapture, vesto::kPictureUp);
+        ButtonCapture->setDown(false);
+    }
+    snapRefused_ = focusRefused_ = captureRefused_ = false;
+}
+
 void TForm1::ButtonSnapClick() {
     enablePanels(*this, false, true, false);
     ButtonLivePreview->setEnabled(false);
     vesto::setButtonPicture(ButtonSnap, vesto::kPictureWork);
     vesto::setButtonPicture(ButtonLivePreview, vesto::kPictureDisable);
-    if (App.ExposureBusy) return;
+    if (App.ExposureBusy) {
+        snapRefused_ = true;
+        return;
+    }
 
-    App.ExposureBusy = 1;
+    setExposureBusy(true);
     vesto::dispatchExposure(App.ModelName, ExposureMode::Preview, *exposureHost_);
-    App.ExposureBusy = 0;
+    setExposureBusy(false);
 
     ButtonLivePreview->setEnabled(true);
     vesto::setButtonPicture(ButtonSnap, vesto::kPictureUp);
     vesto::setButtonPicture(ButtonLivePreview, vesto::kPictureUp);
-    vesto::MeasurePreviewOverscan(vesto::PreviewBuffer, App.FrameWidth, App.FrameHeight);
+    vesto::MeasurePreviewOverscan(vesto::FrameBufferId::Preview, App.FrameWidth, App.FrameHeight);
     SaveImage1->setEnabled(true);
     enablePanels(*this, true, true, true);
+    restoreRefusedButtons();
 }
 
 void TForm1::ButtonCaptureClick() {
     vesto::setButtonPicture(ButtonCapture, vesto::kPictureWork);
-    if (App.ExposureBusy) return;
+    if (App.ExposureBusy) {
+        captureRefused_ = true;
+        return;
+    }
 
     vesto::pumpMessages();
-    App.ExposureBusy = 1;
+    setExposureBusy(true);
     enablePanels(*this, true, false, false);
     // The last checked button wins, tested from 1x1 up.
     if (RadioButtonBin11->isChecked()) App.BinMode = 1;
@@ -205,13 +254,14 @@ void TForm1::ButtonCaptureClick() {
 
     vesto::dispatchExposure(App.ModelName, ExposureMode::Capture, *exposureHost_);
 
-    vesto::MeasureOverscanLevel(vesto::CaptureBuffer, App.FrameWidth, App.FrameHeight);
-    App.ExposureBusy = 0;
+    vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth, App.FrameHeight);
+    setExposureBusy(false);
     SaveImage1->setEnabled(true);
     vesto::setButtonPicture(ButtonCapture, vesto::kPictureUp);
     ButtonCapture->setDown(false);
     enablePanels(*this, true, true, true);
     Timer1->start();
+    restoreRefusedButtons();
 }
 
 void TForm1::ButtonFocusClick() {
@@ -219,22 +269,25 @@ void TForm1::ButtonFocusClick() {
     vesto::setButtonPicture(ButtonFocus, vesto::kPictureWork);
     UICapture->setEnabled(false);
     UIPreview->setEnabled(false);
-    if (App.ExposureBusy) return;
+    if (App.ExposureBusy) {
+        focusRefused_ = true;
+        return;
+    }
 
-    App.ExposureBusy = 1;
+    setExposureBusy(true);
     vesto::dispatchExposure(App.ModelName, ExposureMode::Focus, *exposureHost_);
-    vesto::MeasureFocusOverscan(vesto::FocusBuffer, App.FrameWidth, App.FrameHeight);
-    App.ExposureBusy = 0;
+    vesto::MeasureFocusOverscan(vesto::FrameBufferId::Focus, App.FrameWidth, App.FrameHeight);
+    setExposureBusy(false);
 
     SaveImage1->setEnabled(false);
     ButtonLiveFocus->setEnabled(true);
     vesto::setButtonPicture(ButtonFocus, vesto::kPictureUp);
     enablePanels(*this, true, true, true);
+    restoreRefusedButtons();
 }
 
 void TForm1::ButtonStopClick() {
     if (!App.ExposureBusy || !stoppable(App.ModelName)) return;
     Timer1->stop();
-    vesto::sendForceStop(App.DeviceName ? App.DeviceName : "");
-    App.StopRequest = 1;
+    vesto::requestStop();
 }

@@ -36,6 +36,16 @@ void takeFrameSize(vesto::Size16 size) {
     App.FrameHeight = size.height;
 }
 
+// While the mode is making a new frame, its buffer still holds the last
+// complete one, which is shown at its own size, not at the table's.
+bool takeHeldSize(vesto::FrameBufferId id) {
+    const vesto::HeldFrame& held = vesto::heldFrame(id);
+    if (held.State == vesto::BufferState::Holding || !held.Complete) return false;
+    App.FrameWidth = held.Width;
+    App.FrameHeight = held.Height;
+    return true;
+}
+
 void sizeBitmap(cv::Mat& bitmap, int width, int height) {
     bitmap.create(height, width, CV_8UC3);
 }
@@ -78,11 +88,12 @@ void TForm1::UIPreviewOpen() {
     ButtonLiveFocus->setChecked(false);
     writeCaption(*this, LabelPreviewExp, ControlKind::Exposure, PreviewExpBar);
     loadModeLevels(App.PreviewWPos, App.PreviewBPos);
-    if (const auto sizes = vesto::frameSizesFor(App.ModelName)) takeFrameSize(sizes->preview);
+    if (!takeHeldSize(vesto::FrameBufferId::Preview))
+        if (const auto sizes = vesto::frameSizesFor(App.ModelName)) takeFrameSize(sizes->preview);
     sizeViewTo(App.FrameWidth, App.FrameHeight);
     sizeBitmap(App.PreviewBitmap, App.FrameWidth, App.FrameHeight);
     ShowPreviewFrame(App.FrameWidth, App.FrameHeight, 200, 100, App.FocusCenterX, App.FocusCenterY);
-    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::PreviewBuffer);
+    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::FrameBufferId::Preview);
 }
 
 void TForm1::UIFocusOpen() {
@@ -97,7 +108,8 @@ void TForm1::UIFocusOpen() {
     writeCaption(*this, LabelFocusGain, ControlKind::Gain, FocusGainBar);
     writeCaption(*this, LabelFocusOffset, ControlKind::Offset, FocusOffsetBar);
     writeCaption(*this, LabelFocusExp, ControlKind::Exposure, FocusExpBar);
-    if (const auto sizes = vesto::frameSizesFor(App.ModelName)) takeFrameSize(sizes->focus);
+    if (!takeHeldSize(vesto::FrameBufferId::Focus))
+        if (const auto sizes = vesto::frameSizesFor(App.ModelName)) takeFrameSize(sizes->focus);
     // The focus view has its own size, whatever the strip's.
     Image1->resize(800, 200);
     Image1->setPicture(App.FocusBitmap);
@@ -105,7 +117,7 @@ void TForm1::UIFocusOpen() {
     Image1->move(0, 0);
     sizeBitmap(App.FocusBitmap, 800, 200);
     ShowFocusStrip(App.FrameWidth, App.FrameHeight);
-    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::FocusBuffer);
+    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::FrameBufferId::Focus);
 }
 
 void TForm1::UICaptureOpen() {
@@ -121,7 +133,8 @@ void TForm1::UICaptureOpen() {
     writeCaption(*this, LabelCaptureGain, ControlKind::Gain, CaptureGainBar);
     writeCaption(*this, LabelCaptureOffset, ControlKind::Offset, CaptureOffsetBar);
     // A disabled radio button can still be the checked one; its size is used.
-    if (const auto sizes = vesto::frameSizesFor(App.ModelName)) {
+    const auto sizes = vesto::frameSizesFor(App.ModelName);
+    if (!takeHeldSize(vesto::FrameBufferId::Capture) && sizes) {
         const QRadioButton* const bins[] = {RadioButtonBin11, RadioButtonBin22, RadioButtonBin33,
                                             RadioButtonBin44};
         for (std::size_t bin = 0; bin < 4; ++bin)
@@ -131,5 +144,5 @@ void TForm1::UICaptureOpen() {
     App.DisplayBitmap.release();
     sizeBitmap(App.DisplayBitmap, App.FrameWidth, App.FrameHeight);
     ShowCaptureFrame(App.FrameWidth, App.FrameHeight);
-    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::CaptureBuffer);
+    DrawHistogram(App.FrameWidth, App.FrameHeight, vesto::FrameBufferId::Capture);
 }

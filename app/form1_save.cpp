@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <opencv2/imgproc.hpp>
+#include <optional>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/collapsible_panel.h"
@@ -12,6 +14,7 @@
 #include "app/windows.h"
 #include "files/fits_writer.h"
 #include "files/form_fit_header.h"
+#include "files/frame_save.h"
 #include "files/picture_export.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
@@ -20,7 +23,6 @@ using vesto::App;
 
 namespace {
 
-constexpr int kWarningPanel = 6;
 constexpr const char* kBadPlaceText =
     "The selection folder's name has problem and can not be saved there. Please change another "
     "folder";
@@ -34,6 +36,30 @@ cv::Mat shownPicture(const vesto::ImageView* view) {
     cv::Mat bgr;
     cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
     return bgr;
+}
+
+vesto::FrameBufferId modeBuffer(const std::string& modeName) {
+    if (modeName == "Capture") return vesto::FrameBufferId::Capture;
+    if (modeName == "Focus") return vesto::FrameBufferId::Focus;
+    return vesto::FrameBufferId::Preview;
+}
+
+// Every save probes its place by writing CaptureBuffer's first samples, so
+// none may start while the download worker writes that buffer.
+std::optional<std::string> probeRefusal() {
+    if (App.CaptureFrame.State == vesto::BufferState::Downloading)
+        return "the Capture frame is still downloading";
+    return std::nullopt;
+}
+
+QString notWrittenText(const std::string& why) {
+    return QString::fromStdString("Error:File not written, " + why);
+}
+
+// Panel 6 after a save: its warnings, then where the file went.
+QString savedText(const std::string& warnings, const std::string& path) {
+    const std::string saved = "Saved:" + path;
+    return QString::fromStdString(warnings.empty() ? saved : warnings + "; " + saved);
 }
 
 }  // namespace
@@ -74,30 +100,41 @@ bool TForm1::probeSaveLocation(const QString& name, bool tell) {
     return false;
 }
 
+// The open mode's frame as its buffer holds it: its own size, image area and
+// header values. A buffer without a whole frame is refused before any name is
+// asked for.
 void TForm1::saveFits(bool tellBadPlace) {
+    const vesto::FrameBufferId buffer = modeBuffer(App.ModeName);
+    std::optional<std::string> why = probeRefusal();
+    if (!why) why = vesto::heldFrameRefusal(buffer);
+    if (why) {
+        showWarning(notWrittenText(*why));
+        return;
+    }
     const QString chosen = askSaveName("Image Files(*.fit)");
     if (chosen.isEmpty()) return;
     if (!probeSaveLocation(chosen, tellBadPlace)) return;
     const std::string name = (chosen + ".fit").toStdString();
 
-    vesto::FitsWriteResult result;
-    if (App.ModeName == "Capture") {
-        vesto::FitsSaveOptions options;
-        options.imageAreaOnly = MenuSaveImageAreaOnly->isChecked();
-        options.colorCamera = MenuColorCamera->isChecked();
-        options.darkFrame = App.Register.DarkFrame != 0;
-        if (Formfitheader) options.userKeywords = Formfitheader->userKeywords();
-        result = vesto::WriteFits(name, vesto::CaptureBuffer, options);
-    } else {
-        const std::uint8_t* buffer =
-            App.ModeName == "Focus" ? vesto::FocusBuffer : vesto::PreviewBuffer;
-        result = vesto::WriteFitsPlain(name, App.FrameWidth, App.FrameHeight, buffer);
-    }
-    if (!result.message.empty())
-        StatusBar1->setPanelText(kWarningPanel, QString::fromStdString(result.message));
+    vesto::HeldFrameSave options;
+    options.imageAreaOnly = MenuSaveImageAreaOnly->isChecked();
+    options.colorCamera = MenuColorCamera->isChecked();
+    if (Formfitheader) options.userKeywords = Formfitheader->userKeywords();
+    const vesto::FitsWriteResult result = vesto::WriteHeldFrame(name, buffer, options);
+    if (result.written())
+        showWarning(savedText(result.message, result.path));
+    else
+        showWarning(QString::fromStdString(result.message));
 }
 
+// The picture shown, unless it is the black of a frame that could not be shown.
 void TForm1::savePicture(bool jpeg) {
+    std::optional<std::string> why = probeRefusal();
+    if (!why && !viewRefusal_.empty()) why = viewRefusal_;
+    if (why) {
+        showWarning(notWrittenText(*why));
+        return;
+    }
     const QString chosen = askSaveName(jpeg ? "Image Files(*.jpg)" : "Image Files(*.bmp)");
     if (chosen.isEmpty()) return;
     if (!probeSaveLocation(chosen, true)) return;
@@ -105,7 +142,9 @@ void TForm1::savePicture(bool jpeg) {
     const vesto::PictureWriteResult result =
         vesto::writePicture(shownPicture(Image1), name.toStdString(),
                             jpeg ? vesto::PictureFormat::Jpeg : vesto::PictureFormat::Bmp);
-    if (!result.written()) {
+    if (result.written()) {
+        showWarning(savedText("", name.toStdString()));
+    } else {
         QMessageBox box(QMessageBox::Critical, "ERROR", QString::fromStdString(result.message),
                         QMessageBox::Ok, this);
         box.setObjectName("PictureErrorBox");

@@ -8,6 +8,7 @@ namespace vesto {
 
 void fillModelRecord(const ModelEntry& model, ModelRecord& record) {
     for (std::size_t bin = 0; bin < 4; ++bin) {
+        record.HasArea[bin] = model.area[bin].has_value();
         if (const auto& a = model.area[bin]) {
             record.AreaX[bin] = a->x;
             record.AreaY[bin] = a->y;

@@ -22,7 +22,8 @@ inline constexpr const char* kNoDeviceName = "NVX00-0";
 inline constexpr std::uint8_t kNvx42ExposureTrimMs = 10;
 
 // Copies the entry's areas, overscans, temperature modules and trim into the
-// record. A bin the entry gives no rectangle for keeps its old values.
+// record. A bin the entry gives no rectangle for keeps its old values; its
+// HasArea says the area is not the model's own.
 void fillModelRecord(const ModelEntry& model, ModelRecord& record);
 
 // ModelName, DeviceName (the table's own string) and the record.

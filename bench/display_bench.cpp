@@ -43,8 +43,8 @@ const std::vector<std::uint16_t>& frame() {
     return samples;
 }
 
-const std::uint8_t* frameBytes() {
-    return reinterpret_cast<const std::uint8_t*>(frame().data());
+SampleBytes frameBytes() {
+    return {reinterpret_cast<const std::uint8_t*>(frame().data()), frame().size() * 2};
 }
 
 const StretchTable& table() {
@@ -65,7 +65,7 @@ Palette greyPalette() {
 
 // Reads all 2N bytes of the frame and writes all 3N bytes of the picture.
 void BM_MemcpyBaseline(benchmark::State& state) {
-    const std::uint8_t* src = frameBytes();
+    const std::uint8_t* src = frameBytes().data();
     cv::Mat picture(kHeight, kWidth, CV_8UC3);
     std::uint8_t* dst = picture.data;
     for (auto _ : state) {

@@ -50,7 +50,7 @@ public:
         const auto start = Tick::now();
         App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
         RenderCaptureFrame(frame.width, frame.height, CaptureMenuTicks{});
-        DrawHistogram(frame.width, frame.height, CaptureBuffer);
+        DrawHistogram(frame.width, frame.height, FrameBufferId::Capture);
         handOffMs = std::chrono::duration<double, std::milli>(Tick::now() - start).count();
     }
     void warn(const std::string&) override {}

@@ -44,11 +44,15 @@ void fillFrame() {
     App.BinMode = 1;
     App.FrameWidth = kWidth;
     App.FrameHeight = kHeight;
-    App.FrameDate = "2026-12-16";
-    App.FrameTime = "21:30:05";
-    App.FrameTemperature = "-10.1";
-    App.FrameTimestamp = "21-30-5-123";
-    App.FrameStartUtcMs = 1797456605123;
+    App.ModeName = "Capture";
+    FrameValues& values = App.CaptureFrame.Values;
+    values.FrameModel = "NVX42";
+    values.FrameBin = 1;
+    values.FrameDate = "2026-12-16";
+    values.FrameTime = "21:30:05";
+    values.FrameTemperature = -10.1;
+    values.FrameTimestamp = "21-30-5-123";
+    values.FrameStartUtcMs = 1797456605123;
 }
 
 bool fwriteFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {

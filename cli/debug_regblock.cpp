@@ -113,7 +113,9 @@ int runDebugRegblock(int argc, char** argv) {
         } else if (arg == "--focus-y") {
             ok = numberOption(arg, value, INT_MIN, INT_MAX, o.in.FocusCenterY);
         } else if (arg == "--finetone") {
-            ok = numberOption(arg, value, 0, INT_MAX, o.in.fineTone);
+            int fineTone = 0;
+            ok = numberOption(arg, value, 0, INT_MAX, fineTone);
+            o.in.fineTone = fineTone;
         } else if (arg == "--heating") {
             std::uint8_t level = 0;
             ok = numberOption(arg, value, 0, 2, level);

@@ -97,6 +97,18 @@ std::optional<FitsImage> loadFrame(const char* command, const std::string& path)
     return std::move(read.image);
 }
 
+// The samples the reader gave, with their byte count: the display routines
+// refuse a size that would run past them.
+SampleBytes samplesOf(const FitsImage& image) {
+    return {reinterpret_cast<const std::uint8_t*>(image.samples.data()), image.samples.size() * 2};
+}
+
+int frameRefused(const char* command, const FitsImage& image) {
+    std::fprintf(stderr, "vesto-cli %s: %s\n", command,
+                 frameTooLargeText(image.width, image.height, samplesOf(image).size()).c_str());
+    return kExitFailed;
+}
+
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
@@ -172,7 +184,8 @@ int runStats(int argc, char** argv) {
         rect = cv::Rect(static_cast<int>((*r)[0]), static_cast<int>((*r)[1]),
                         static_cast<int>((*r)[2]), static_cast<int>((*r)[3]));
     }
-    const RegionStats s = RegionStatistics(image->frame(), image->width, image->height, rect);
+    const RegionStats s = RegionStatistics(samplesOf(*image), image->width, image->height, rect);
+    if (s.fit != FrameFit::Fits) return frameRefused("stats", *image);
     if (s.measured.empty())
         return usageError("stats", "the rectangle lies outside the " +
                                        std::to_string(image->width) + " x " +
@@ -227,7 +240,8 @@ int runRender(int argc, char** argv) {
     if (!image) return kExitUsage;
     if (method != nullptr) {
         HistogramBins bins{};
-        countHistogram(image->frame(), image->width, image->height, bins);
+        if (countHistogram(samplesOf(*image), image->width, image->height, bins) != FrameFit::Fits)
+            return frameRefused("render", *image);
         const AutoStretchLevels l =
             autoStretchLevels(index, findPeakBin(bins), static_cast<std::uint16_t>(overscanLevel));
         // As the window does: the bars take the levels (clamped to their
@@ -239,8 +253,10 @@ int runRender(int argc, char** argv) {
     StretchTable lut{};
     buildStretchLut(lut, levels.white, levels.black);
     cv::Mat picture, thumb;
-    renderCaptureFrame(image->frame(), image->width, image->height, lut, CaptureRenderOptions{},
-                       picture, thumb);
+    if (renderCaptureFrame(samplesOf(*image), image->width, image->height, lut,
+                           CaptureRenderOptions{}, picture, thumb)
+            .fit != FrameFit::Fits)
+        return frameRefused("render", *image);
     if (!cv::imwrite(*output, picture)) {
         std::fprintf(stderr, "vesto-cli render: cannot write %s\n", output->c_str());
         return kExitFailed;

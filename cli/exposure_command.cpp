@@ -21,6 +21,7 @@
 #include "driver/camera_driver.h"
 #include "files/fit_header_table.h"
 #include "files/fits_writer.h"
+#include "files/frame_save.h"
 #include "platform/clock.h"
 
 namespace vesto::cli {
@@ -189,36 +190,28 @@ private:
     int frames_ = 0;
 };
 
-const std::uint8_t* bufferOf(ExposureMode mode) {
+FrameBufferId bufferOf(ExposureMode mode) {
     switch (mode) {
         case ExposureMode::Preview:
         case ExposureMode::LivePreview:
-            return PreviewBuffer;
+            return FrameBufferId::Preview;
         case ExposureMode::Focus:
         case ExposureMode::LiveFocus:
-            return FocusBuffer;
+            return FrameBufferId::Focus;
         case ExposureMode::Capture:
             break;
     }
-    return CaptureBuffer;
+    return FrameBufferId::Capture;
 }
 
 // How every Capture frame of the run is saved: the user's keywords are read
 // once, as the header editor keeps them in this folder.
-FitsSaveOptions captureSaveOptions(const Options& o, const ModelEntry& model) {
-    FitsSaveOptions save;
+HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry& model) {
+    HeldFrameSave save;
     save.imageAreaOnly = o.trim;
     save.colorCamera = model.colorTick == Tri::On;
-    save.darkFrame = o.dark;
     save.userKeywords = userKeywordsOf(startupFitHeaderTable().table);
     return save;
-}
-
-FitsWriteResult writeFrame(const Options& o, const FitsSaveOptions& save, const std::string& name) {
-    if (o.mode == ExposureMode::Capture) return WriteFits(name, CaptureBuffer, save);
-    FitsPlainOptions plain;
-    plain.darkFrame = o.dark;
-    return WriteFitsPlain(name, App.FrameWidth, App.FrameHeight, bufferOf(o.mode), plain);
 }
 
 // Ctrl-C ends the running exposure as STOP does, and no more frames are
@@ -232,10 +225,7 @@ void onInterrupt(int) {
 
 // The headless program's message pump: the only message is Ctrl-C.
 void stopOnInterrupt() {
-    if (interrupted && App.ExposureBusy && !App.StopRequest) {
-        sendForceStop(App.DeviceName);
-        App.StopRequest = 1;
-    }
+    if (interrupted && App.ExposureBusy && !App.StopRequest) requestStop();
 }
 
 int parse(int argc, char** argv, Options& o) {
@@ -331,9 +321,9 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     }
     App.BinMode = static_cast<std::uint8_t>(mode == ExposureMode::Capture ? o.bin : 1);
 
-    const FitsSaveOptions save = mode == ExposureMode::Capture && !o.output.empty()
-                                     ? captureSaveOptions(o, *model)
-                                     : FitsSaveOptions{};
+    const HeldFrameSave save = mode == ExposureMode::Capture && !o.output.empty()
+                                   ? captureSaveOptions(o, *model)
+                                   : HeldFrameSave{};
     TerminalHost host(in, isatty(STDERR_FILENO) != 0);
     std::signal(SIGINT, onInterrupt);
     setMessagePump(stopOnInterrupt);
@@ -351,7 +341,9 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
             break;
         }
         if (o.output.empty()) continue;
-        const FitsWriteResult written = writeFrame(o, save, numberedName(o.output, i, o.count));
+        // The frame as its buffer holds it, with the values noted when it started.
+        const FitsWriteResult written =
+            WriteHeldFrame(numberedName(o.output, i, o.count), bufferOf(mode), save);
         if (!written.message.empty()) std::fprintf(stderr, "%s\n", written.message.c_str());
         if (!written.written()) {
             rc = kExitFailed;

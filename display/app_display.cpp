@@ -18,19 +18,36 @@ void keepLevel(const OverscanMeasure& m) {
     if (m.outcome == OverscanOutcome::Measured) App.OverscanLevel = m.level;
 }
 
+OverscanMeasure measureIn(FrameBufferId buffer, int width, int height,
+                          std::optional<cv::Rect> rect) {
+    const FrameRead read = checkFrameRead(buffer, width, height);
+    if (read.outcome == FrameReadOutcome::Downloading) return {OverscanOutcome::Downloading, 0};
+    const OverscanMeasure m = measureOverscan(frameBuffer(buffer), width, height, rect);
+    keepLevel(m);
+    return m;
+}
+
 }  // namespace
+
+int heldCaptureBin() {
+    return App.CaptureFrame.Complete ? App.CaptureFrame.Values.FrameBin : App.BinMode;
+}
 
 StretchBuild BuildStretchLut(std::uint16_t white, std::uint16_t black) {
     return buildStretchLut(App.StretchLut, white, black);
 }
 
-CaptureRenderResult RenderCaptureFrame(int width, int height, const CaptureMenuTicks& ticks) {
+FrameRead RenderCaptureFrame(int width, int height, const CaptureMenuTicks& ticks,
+                             CaptureRenderResult* out) {
+    const FrameRead read = checkFrameRead(FrameBufferId::Capture, width, height);
+    if (read.outcome == FrameReadOutcome::Downloading) return read;
+    const int bin = heldCaptureBin();
     CaptureRenderOptions options;
     options.colorCamera = ticks.colorCamera;
-    options.binMode = App.BinMode;
+    options.binMode = bin;
     options.bayerCode = bayerCodeForModel(App.ModelName);
     options.noiseAnalysis = ticks.noiseAnalyze;
-    options.overscanRect = captureOverscanRect(App.Model, App.BinMode);
+    options.overscanRect = captureOverscanRect(App.Model, bin);
     options.imageAreaBox = ticks.saveImageAreaOnly;
     options.imageArea =
         cv::Rect(App.FrameAreaX, App.FrameAreaY, App.FrameAreaWidth, App.FrameAreaHeight);
@@ -39,11 +56,14 @@ CaptureRenderResult RenderCaptureFrame(int width, int height, const CaptureMenuT
     CaptureRenderResult result = renderCaptureFrame(CaptureBuffer, width, height, App.StretchLut,
                                                     options, picture, App.ThumbImage);
     if (result.noise) keepLevel(result.noise->overscanLevel);
-    return result;
+    if (out) *out = std::move(result);
+    return read;
 }
 
-void RenderPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
-                        int centerY, const PreviewGuides& guides) {
+FrameRead RenderPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
+                             int centerY, const PreviewGuides& guides) {
+    const FrameRead read = checkFrameRead(FrameBufferId::Preview, width, height);
+    if (read.outcome == FrameReadOutcome::Downloading) return read;
     PreviewOverlay overlay;
     overlay.areaWidth = areaWidth;
     overlay.areaHeight = areaHeight;
@@ -56,37 +76,39 @@ void RenderPreviewFrame(int width, int height, int areaWidth, int areaHeight, in
     cv::Mat picture = pictureArea(App.PreviewBitmap, width, height);
     renderPreviewFrame(PreviewBuffer, width, height, App.StretchLut, overlay, picture,
                        App.ThumbImage);
+    return read;
 }
 
-HistogramPictures DrawHistogram(int width, int height, const std::uint8_t* samples) {
-    return drawHistogram(samples, width, height, App.Histogram, App.ThermalPalette);
+HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer) {
+    HistogramShow show;
+    show.read = checkFrameRead(buffer, width, height);
+    if (show.read.outcome == FrameReadOutcome::Downloading) return show;
+    show.pictures =
+        drawHistogram(frameBuffer(buffer), width, height, App.Histogram, App.ThermalPalette);
+    return show;
 }
 
-OverscanMeasure MeasureOverscanLevel(const std::uint8_t* samples, int width, int height) {
-    const OverscanMeasure m =
-        measureOverscan(samples, width, height, captureOverscanRect(App.Model, App.BinMode));
-    keepLevel(m);
-    return m;
+OverscanMeasure MeasureOverscanLevel(FrameBufferId buffer, int width, int height) {
+    return measureIn(buffer, width, height, captureOverscanRect(App.Model, heldCaptureBin()));
 }
 
-OverscanMeasure MeasurePreviewOverscan(const std::uint8_t* samples, int width, int height) {
-    const OverscanMeasure m =
-        measureOverscan(samples, width, height, previewOverscanRect(App.ModelName));
-    keepLevel(m);
-    return m;
+OverscanMeasure MeasurePreviewOverscan(FrameBufferId buffer, int width, int height) {
+    return measureIn(buffer, width, height, previewOverscanRect(App.ModelName));
 }
 
-OverscanMeasure MeasureFocusOverscan(const std::uint8_t* samples, int width, int height) {
-    const OverscanMeasure m =
-        measureOverscan(samples, width, height, focusOverscanRect(App.ModelName));
-    keepLevel(m);
-    return m;
+OverscanMeasure MeasureFocusOverscan(FrameBufferId buffer, int width, int height) {
+    return measureIn(buffer, width, height, focusOverscanRect(App.ModelName));
 }
 
 NoiseAnalysisResult NoiseAnalysis(cv::Mat& picture, int width, int height) {
+    if (!checkFrameRead(FrameBufferId::Capture, width, height).ok()) {
+        NoiseAnalysisResult refused;
+        refused.fit = FrameFit::TooLarge;
+        return refused;
+    }
     NoiseAnalysisResult result =
         noiseAnalysis(CaptureBuffer, width, height, picture,
-                      captureOverscanRect(App.Model, App.BinMode), App.OverlayFont);
+                      captureOverscanRect(App.Model, heldCaptureBin()), App.OverlayFont);
     keepLevel(result.overscanLevel);
     return result;
 }

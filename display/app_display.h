@@ -10,6 +10,7 @@
 
 #include "display/auto_stretch.h"
 #include "display/capture_render.h"
+#include "display/frame_read.h"
 #include "display/histogram.h"
 #include "display/noise_analysis.h"
 #include "display/overscan.h"
@@ -29,12 +30,17 @@ struct CaptureMenuTicks {
     bool saveImageAreaOnly = false;  // MenuSaveImageAreaOnly: draws the image-area box
 };
 
+// Every reader below first asks checkFrameRead: a size that does not fit its
+// buffer is shown black (the read says why), and while a download writes the
+// buffer nothing is read and the pictures and figures stay as they were.
+
 // CaptureBuffer through App.StretchLut into App.DisplayBitmap (its top-left
 // width x height; it is made that size when smaller) and App.ThumbImage.
-// Colour follows App.BinMode and App.ModelName, the box App.FrameArea*, the
-// noise analysis's overscan box App.Model at App.BinMode; the noise analysis
-// also sets App.OverscanLevel.
-CaptureRenderResult RenderCaptureFrame(int width, int height, const CaptureMenuTicks& ticks);
+// Colour follows the bin of the Capture frame held (App.BinMode when none is)
+// and App.ModelName, the box App.FrameArea*, the noise analysis's overscan box
+// App.Model at that bin; the noise analysis also sets App.OverscanLevel.
+FrameRead RenderCaptureFrame(int width, int height, const CaptureMenuTicks& ticks,
+                             CaptureRenderResult* result = nullptr);
 
 // The Preview panel's guide buttons that show their on caption.
 struct PreviewGuides {
@@ -44,23 +50,31 @@ struct PreviewGuides {
 // PreviewBuffer through App.StretchLut into App.PreviewBitmap (top-left
 // width x height, made that size when smaller) and App.ThumbImage, with the
 // focus area of areaWidth x areaHeight centred on (centerX, centerY).
-void RenderPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
-                        int centerY, const PreviewGuides& guides);
+FrameRead RenderPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
+                             int centerY, const PreviewGuides& guides);
 
-// Counts the frame into App.Histogram and draws the two pictures, the strip
-// coloured through App.ThermalPalette.
-HistogramPictures DrawHistogram(int width, int height, const std::uint8_t* samples);
+// Counts the buffer's frame into App.Histogram and draws the two pictures,
+// the strip coloured through App.ThermalPalette. While the buffer downloads,
+// App.Histogram keeps the last frame's counts and no pictures are made.
+struct HistogramShow {
+    FrameRead read;
+    HistogramPictures pictures;
+};
+HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer);
 
 // Each stores the rectangle's truncated mean in App.OverscanLevel when it
 // measured one, and leaves it unchanged otherwise: the Capture frame's
-// rectangle of App.BinMode from App.Model, the Preview and Focus frames' by
+// rectangle of its bin from App.Model, the Preview and Focus frames' by
 // App.ModelName.
-OverscanMeasure MeasureOverscanLevel(const std::uint8_t* samples, int width, int height);
-OverscanMeasure MeasurePreviewOverscan(const std::uint8_t* samples, int width, int height);
-OverscanMeasure MeasureFocusOverscan(const std::uint8_t* samples, int width, int height);
+OverscanMeasure MeasureOverscanLevel(FrameBufferId buffer, int width, int height);
+OverscanMeasure MeasurePreviewOverscan(FrameBufferId buffer, int width, int height);
+OverscanMeasure MeasureFocusOverscan(FrameBufferId buffer, int width, int height);
 
 // The noise figures of CaptureBuffer drawn into picture; sets App.OverscanLevel.
 NoiseAnalysisResult NoiseAnalysis(cv::Mat& picture, int width, int height);
+
+// The bin the Capture frame held was taken at; App.BinMode when none is held.
+int heldCaptureBin();
 
 // The levels of the list's method from App.Histogram and App.OverscanLevel;
 // stores the peak in App.PeakBin. The window puts them on the bars and runs

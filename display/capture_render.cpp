@@ -29,14 +29,15 @@ bool reducesToThumb(int width, int height) {
 }
 
 // The plain grey picture and its thumbnail in one pass over the frame.
-void greyWithThumb(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
+void greyWithThumb(SampleBytes samples, int width, int height, const StretchTable& lut,
                    cv::Mat& picture, cv::Mat& thumb) {
     AreaReducer reducer({width, height}, kThumbSize, CV_8UC3);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
     for (int y0 = 0; y0 < height; y0 += kBandRows) {
         const int rows = std::min(kBandRows, height - y0);
         cv::Mat band = picture.rowRange(y0, y0 + rows);
-        stretchToBgr(samples + static_cast<std::size_t>(y0) * rowBytes, width, rows, lut, band);
+        stretchToBgr(samples.subspan(static_cast<std::size_t>(y0) * rowBytes), width, rows, lut,
+                     band);
         for (int y = 0; y < rows; ++y) reducer.addRow(band.ptr<std::uint8_t>(y));
     }
     reducer.finish(thumb);
@@ -44,10 +45,15 @@ void greyWithThumb(const std::uint8_t* samples, int width, int height, const Str
 
 }  // namespace
 
-CaptureRenderResult renderCaptureFrame(const std::uint8_t* samples, int width, int height,
+CaptureRenderResult renderCaptureFrame(SampleBytes samples, int width, int height,
                                        const StretchTable& lut, const CaptureRenderOptions& options,
                                        cv::Mat& picture, cv::Mat& thumb) {
     CaptureRenderResult result;
+    if (frameFit(samples, width, height) != FrameFit::Fits) {
+        result.fit = blackPicture(picture, width, height, CV_8UC3);
+        blackPicture(thumb, kThumbSize.width, kThumbSize.height, CV_8UC3);
+        return result;
+    }
     picture.create(height, width, CV_8UC3);
     const bool colour = options.colorCamera && options.binMode == 1;
     const bool marks = options.noiseAnalysis || options.imageAreaBox;

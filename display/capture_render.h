@@ -30,13 +30,16 @@ struct CaptureRenderOptions {
 };
 
 struct CaptureRenderResult {
+    FrameFit fit = FrameFit::Fits;
     std::optional<NoiseAnalysisResult> noise;  // present when the noise analysis ran
 };
 
 // Renders the frame 1:1 into picture (made 8-bit, 3 channels, width x height
 // unless it already is, so a region of a larger bitmap is drawn in place) and
 // resizes the finished picture into thumb (196 x 128) with area interpolation.
-CaptureRenderResult renderCaptureFrame(const std::uint8_t* samples, int width, int height,
+// A frame that does not fit the samples' buffer gives a black picture and
+// thumbnail.
+CaptureRenderResult renderCaptureFrame(SampleBytes samples, int width, int height,
                                        const StretchTable& lut, const CaptureRenderOptions& options,
                                        cv::Mat& picture, cv::Mat& thumb);
 

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/app_state.h"
+#include "display/frame.h"
 #include "display/grey_fill.h"
 
 namespace vesto {
@@ -25,21 +26,23 @@ FocusWindowOrigin focusWindowOrigin(FocusWindowKind kind, int width) {
     return o;
 }
 
-void RenderFocusWindow(FocusWindowKind kind, int width, int height) {
+FrameRead RenderFocusWindow(FocusWindowKind kind, int width, int height) {
+    const FrameRead read = checkFrameRead(FrameBufferId::Focus, width, height);
+    if (read.outcome == FrameReadOutcome::Downloading) return read;
     cv::Mat& bitmap = App.FocusBitmap;
     bitmap.create(kFocusWindowHeight, kFocusWindowWidth, CV_8UC3);
     bitmap.setTo(cv::Scalar::all(0));
-    if (width <= 0 || height <= 0) return;
+    if (!read.ok() || width <= 0 || height <= 0) return read;
 
     const FocusWindowOrigin o = focusWindowOrigin(kind, width);
     const cv::Rect window =
         cv::Rect(o.x, o.y, kFocusWindowWidth, kFocusWindowHeight) & cv::Rect(0, 0, width, height);
-    if (window.empty()) return;
+    if (window.empty()) return read;
 
     // The rows of the window, stretched whole, then cut at its columns.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
-    const std::uint8_t* rows = FocusBuffer + static_cast<std::size_t>(window.y) * rowBytes;
-    if (static_cast<std::size_t>(window.y + window.height) * rowBytes > kFocusBufferSize) return;
+    const SampleBytes rows =
+        SampleBytes(FocusBuffer).subspan(static_cast<std::size_t>(window.y) * rowBytes);
     cv::Mat grey;
     stretchToGrey(rows, width, window.height, App.StretchLut, grey);
     const cv::Mat cut = grey(cv::Rect(window.x, 0, window.width, window.height));
@@ -48,6 +51,7 @@ void RenderFocusWindow(FocusWindowKind kind, int width, int height) {
         cv::cvtColor(cut, target, cv::COLOR_BayerBG2BGR);
     else
         cv::cvtColor(cut, target, cv::COLOR_GRAY2BGR);
+    return read;
 }
 
 }  // namespace vesto

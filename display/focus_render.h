@@ -3,6 +3,8 @@
 // FocusBuffer, through the stretch table, into App.FocusBitmap.
 #include <string_view>
 
+#include "display/frame_read.h"
+
 namespace vesto {
 
 enum class FocusWindowKind { Strip, Rows, StripBayer };
@@ -22,7 +24,9 @@ struct FocusWindowOrigin {
 FocusWindowOrigin focusWindowOrigin(FocusWindowKind kind, int width);
 
 // Renders the window of a width x height focus frame. Parts of the window
-// outside the frame stay black.
-void RenderFocusWindow(FocusWindowKind kind, int width, int height);
+// outside the frame stay black; a frame that does not fit FocusBuffer leaves
+// all of it black, and while a download writes the buffer the bitmap keeps
+// its picture.
+FrameRead RenderFocusWindow(FocusWindowKind kind, int width, int height);
 
 }  // namespace vesto

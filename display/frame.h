@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <opencv2/core.hpp>
+#include <span>
+#include <string>
 
 namespace vesto {
 
@@ -29,9 +32,34 @@ using HistogramBins = std::array<std::uint32_t, kHistogramBins>;
 // Entry i is the three bytes (blue, green, red) at 3i.
 using Palette = std::array<std::uint8_t, kPaletteSize>;
 
-// A read-only 16-bit single-channel header over a decoded frame (no copy).
-inline cv::Mat frameMat(const std::uint8_t* samples, int width, int height) {
-    return cv::Mat(height, width, CV_16UC1, const_cast<std::uint8_t*>(samples));
+// The bytes of the buffer a frame lies in, from the frame's first sample to
+// the buffer's end. Every reader takes this capacity and refuses a frame that
+// would run past it, so no size can make a reader leave its buffer.
+using SampleBytes = std::span<const std::uint8_t>;
+
+enum class FrameFit : std::uint8_t {
+    Fits,
+    TooLarge,  // width x height samples need more bytes than the buffer holds
+};
+
+// Bytes of width x height samples: 0 when either is 0, more than any buffer
+// when either is negative.
+inline std::size_t frameBytes(int width, int height) {
+    if (width < 0 || height < 0) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
+}
+
+inline FrameFit frameFit(SampleBytes buffer, int width, int height) {
+    return frameBytes(width, height) <= buffer.size() ? FrameFit::Fits : FrameFit::TooLarge;
+}
+
+// "frame 4144 x 4128 needs 34214912 bytes; the buffer holds 8000000"
+std::string frameTooLargeText(int width, int height, std::size_t capacity);
+
+// A read-only 16-bit single-channel header over a decoded frame (no copy);
+// the caller has checked that the frame fits.
+inline cv::Mat frameMat(SampleBytes samples, int width, int height) {
+    return cv::Mat(height, width, CV_16UC1, const_cast<std::uint8_t*>(samples.data()));
 }
 
 }  // namespace vesto

@@ -36,20 +36,34 @@ void bgrRow(const std::uint8_t* src, std::uint8_t* dst, int n, const std::uint8_
 
 }  // namespace
 
-void stretchToGrey(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                   cv::Mat& grey) {
+FrameFit blackPicture(cv::Mat& picture, int width, int height, int type) {
+    if (width >= 0 && height >= 0) {
+        picture.create(height, width, type);
+        picture.setTo(cv::Scalar::all(0));
+    }
+    return FrameFit::TooLarge;
+}
+
+FrameFit stretchToGrey(SampleBytes samples, int width, int height, const StretchTable& lut,
+                       cv::Mat& grey) {
+    if (frameFit(samples, width, height) != FrameFit::Fits)
+        return blackPicture(grey, width, height, CV_8UC1);
     grey.create(height, width, CV_8UC1);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
     for (int y = 0; y < height; ++y)
-        greyRow(samples + y * rowBytes, grey.ptr<std::uint8_t>(y), width, lut.data());
+        greyRow(samples.data() + y * rowBytes, grey.ptr<std::uint8_t>(y), width, lut.data());
+    return FrameFit::Fits;
 }
 
-void stretchToBgr(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                  cv::Mat& bgr) {
+FrameFit stretchToBgr(SampleBytes samples, int width, int height, const StretchTable& lut,
+                      cv::Mat& bgr) {
+    if (frameFit(samples, width, height) != FrameFit::Fits)
+        return blackPicture(bgr, width, height, CV_8UC3);
     bgr.create(height, width, CV_8UC3);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
     for (int y = 0; y < height; ++y)
-        bgrRow(samples + y * rowBytes, bgr.ptr<std::uint8_t>(y), width, lut.data());
+        bgrRow(samples.data() + y * rowBytes, bgr.ptr<std::uint8_t>(y), width, lut.data());
+    return FrameFit::Fits;
 }
 
 }  // namespace vesto

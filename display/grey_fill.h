@@ -8,14 +8,20 @@
 
 namespace vesto {
 
+// A frame that does not fit its buffer is shown black: picture made width x
+// height of `type` (when the size is not negative) and cleared.
+FrameFit blackPicture(cv::Mat& picture, int width, int height, int type);
+
 // grey (made 8-bit, 1 channel, width x height unless it already is) gets
-// lut[sample] at each place.
-void stretchToGrey(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                   cv::Mat& grey);
+// lut[sample] at each place. A frame that does not fit the samples' buffer
+// leaves grey black.
+FrameFit stretchToGrey(SampleBytes samples, int width, int height, const StretchTable& lut,
+                       cv::Mat& grey);
 
 // bgr (made 8-bit, 3 channels, width x height unless it already is) gets
 // lut[sample] in all three channels: the grey picture without a second pass.
-void stretchToBgr(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                  cv::Mat& bgr);
+// A frame that does not fit leaves bgr black.
+FrameFit stretchToBgr(SampleBytes samples, int width, int height, const StretchTable& lut,
+                      cv::Mat& bgr);
 
 }  // namespace vesto

@@ -18,13 +18,17 @@ std::uint64_t barHeight(std::uint32_t count, std::uint32_t scale) {
 
 }  // namespace
 
-void countHistogram(const std::uint8_t* samples, int width, int height, HistogramBins& bins) {
+FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins) {
+    if (frameFit(samples, width, height) != FrameFit::Fits) {
+        bins.fill(0);
+        return FrameFit::TooLarge;
+    }
     // Four interleaved counter sets: a frame piles most samples into one or
     // two bins, and a single set would stall on each increment waiting for the
     // previous one of the same counter.
     std::uint32_t part[4][kHistogramBins] = {};
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::uint8_t* high = samples + 1;  // low byte first
+    const std::uint8_t* high = samples.data() + 1;  // low byte first
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         ++part[0][high[2 * i]];
@@ -35,6 +39,7 @@ void countHistogram(const std::uint8_t* samples, int width, int height, Histogra
     for (; i < n; ++i) ++part[0][high[2 * i]];
     for (std::size_t k = 0; k < kHistogramBins; ++k)
         bins[k] = part[0][k] + part[1][k] + part[2][k] + part[3][k];
+    return FrameFit::Fits;
 }
 
 std::uint32_t histogramScale(const HistogramBins& bins) {
@@ -68,10 +73,10 @@ cv::Mat densityStrip(const HistogramBins& bins, const Palette& palette) {
     return coloured;
 }
 
-HistogramPictures drawHistogram(const std::uint8_t* samples, int width, int height,
-                                HistogramBins& bins, const Palette& thermalPalette) {
-    countHistogram(samples, width, height, bins);
+HistogramPictures drawHistogram(SampleBytes samples, int width, int height, HistogramBins& bins,
+                                const Palette& thermalPalette) {
     HistogramPictures pictures;
+    pictures.fit = countHistogram(samples, width, height, bins);
     cv::resize(densityStrip(bins, thermalPalette), pictures.strip, kDensityStripSize, 0, 0,
                cv::INTER_CUBIC);
     cv::resize(histogramChart(bins), pictures.chart, kHistogramPictureSize, 0, 0, cv::INTER_CUBIC);

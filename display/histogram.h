@@ -8,8 +8,9 @@
 
 namespace vesto {
 
-// Clears bins and counts every sample into the bin of its high byte.
-void countHistogram(const std::uint8_t* samples, int width, int height, HistogramBins& bins);
+// Clears bins and counts every sample into the bin of its high byte. A frame
+// that does not fit the samples' buffer leaves the bins empty.
+FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins);
 
 // The largest count among bins 0 ... 254 (saturated samples left out), or 1
 // when they are all empty.
@@ -28,13 +29,14 @@ inline const cv::Size kHistogramPictureSize(192, 130);
 inline const cv::Size kDensityStripSize(1000, 10);
 
 struct HistogramPictures {
-    cv::Mat chart;  // 192 x 130, 8-bit, 3 channels
-    cv::Mat strip;  // 1000 x 10, 8-bit, 3 channels
+    FrameFit fit = FrameFit::Fits;  // TooLarge: empty bins, pictures of nothing
+    cv::Mat chart;                  // 192 x 130, 8-bit, 3 channels
+    cv::Mat strip;                  // 1000 x 10, 8-bit, 3 channels
 };
 
 // Counts the frame into bins and draws both pictures, resized to their shown
 // sizes with bicubic interpolation.
-HistogramPictures drawHistogram(const std::uint8_t* samples, int width, int height,
-                                HistogramBins& bins, const Palette& thermalPalette);
+HistogramPictures drawHistogram(SampleBytes samples, int width, int height, HistogramBins& bins,
+                                const Palette& thermalPalette);
 
 }  // namespace vesto

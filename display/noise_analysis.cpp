@@ -38,10 +38,15 @@ cv::Rect noiseBox(int width, int height, int index) {
     return {width * q / 9, height * r / 9, width / 9, height / 9};
 }
 
-NoiseAnalysisResult noiseAnalysis(const std::uint8_t* samples, int width, int height,
-                                  cv::Mat& picture, std::optional<cv::Rect> overscanRect,
+NoiseAnalysisResult noiseAnalysis(SampleBytes samples, int width, int height, cv::Mat& picture,
+                                  std::optional<cv::Rect> overscanRect,
                                   const OverlayFontRecord& font) {
     NoiseAnalysisResult result;
+    result.fit = frameFit(samples, width, height);
+    if (result.fit != FrameFit::Fits) {
+        result.overscanLevel = {OverscanOutcome::FrameTooLarge, 0};
+        return result;
+    }
     for (int i = 0; i < 9; ++i) {
         const cv::Rect box = noiseBox(width, height, i);
         const RegionStats stats = RegionStatistics(samples, width, height, box);

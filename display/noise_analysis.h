@@ -18,6 +18,7 @@ namespace vesto {
 cv::Rect noiseBox(int width, int height, int index);
 
 struct NoiseAnalysisResult {
+    FrameFit fit = FrameFit::Fits;  // TooLarge: nothing measured or drawn
     std::array<RegionStats, 9> boxes;
     std::optional<RegionStats> overscan;  // empty when there was no overscan rectangle
     OverscanMeasure overscanLevel;        // the overscan box's mean, truncated
@@ -25,9 +26,10 @@ struct NoiseAnalysisResult {
 
 // Measures the frame and draws the red boxes with their figures and the green
 // overscan box (labelled 150 pixels to its left) into picture (8-bit, 3
-// channels, the frame's size).
-NoiseAnalysisResult noiseAnalysis(const std::uint8_t* samples, int width, int height,
-                                  cv::Mat& picture, std::optional<cv::Rect> overscanRect,
+// channels, the frame's size). A frame that does not fit the samples' buffer
+// is neither measured nor marked.
+NoiseAnalysisResult noiseAnalysis(SampleBytes samples, int width, int height, cv::Mat& picture,
+                                  std::optional<cv::Rect> overscanRect,
                                   const OverlayFontRecord& font);
 
 }  // namespace vesto

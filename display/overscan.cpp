@@ -65,9 +65,11 @@ std::optional<cv::Rect> captureOverscanRect(const ModelRecord& model, int binMod
                     model.OverscanHeight[i]);
 }
 
-OverscanMeasure measureOverscan(const std::uint8_t* samples, int width, int height,
+OverscanMeasure measureOverscan(SampleBytes samples, int width, int height,
                                 std::optional<cv::Rect> rect) {
     if (!rect) return {OverscanOutcome::NoRectangle, 0};
+    if (frameFit(samples, width, height) != FrameFit::Fits)
+        return {OverscanOutcome::FrameTooLarge, 0};
     const RegionStats stats = RegionStatistics(samples, width, height, *rect);
     if (stats.measured.empty()) return {OverscanOutcome::OutsideFrame, 0};
     return {OverscanOutcome::Measured, static_cast<std::uint16_t>(stats.mean)};

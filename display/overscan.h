@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "display/frame.h"
 
 namespace vesto {
 
@@ -20,8 +21,10 @@ std::optional<cv::Rect> captureOverscanRect(const ModelRecord& model, int binMod
 
 enum class OverscanOutcome {
     Measured,
-    NoRectangle,   // no rectangle for this model or bin
-    OutsideFrame,  // the rectangle has no part inside the frame
+    NoRectangle,    // no rectangle for this model or bin
+    OutsideFrame,   // the rectangle has no part inside the frame
+    FrameTooLarge,  // the frame does not fit the samples' buffer
+    Downloading,    // the buffer is being downloaded into: nothing read
 };
 
 struct OverscanMeasure {
@@ -30,7 +33,7 @@ struct OverscanMeasure {
 };
 
 // Measures the mean over the rectangle, clipped to the frame.
-OverscanMeasure measureOverscan(const std::uint8_t* samples, int width, int height,
+OverscanMeasure measureOverscan(SampleBytes samples, int width, int height,
                                 std::optional<cv::Rect> rect);
 
 }  // namespace vesto

@@ -48,12 +48,14 @@ void drawPreviewOverlays(cv::Mat& picture, const PreviewOverlay& o) {
     }
 }
 
-void renderPreviewFrame(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                        const PreviewOverlay& overlay, cv::Mat& picture, cv::Mat& thumb) {
-    stretchToBgr(samples, width, height, lut, picture);
+FrameFit renderPreviewFrame(SampleBytes samples, int width, int height, const StretchTable& lut,
+                            const PreviewOverlay& overlay, cv::Mat& picture, cv::Mat& thumb) {
+    if (stretchToBgr(samples, width, height, lut, picture) != FrameFit::Fits)
+        return blackPicture(thumb, kThumbSize.width, kThumbSize.height, CV_8UC3);
     // Taken before the overlays, so the screen view never shows them.
     cv::resize(picture, thumb, kThumbSize, 0, 0, cv::INTER_LINEAR);
     drawPreviewOverlays(picture, overlay);
+    return FrameFit::Fits;
 }
 
 }  // namespace vesto

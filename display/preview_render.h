@@ -25,8 +25,9 @@ void drawPreviewOverlays(cv::Mat& picture, const PreviewOverlay& overlay);
 
 // Renders the frame into picture (made 8-bit, 3 channels, width x height
 // unless it already is), resizes it into thumb (196 x 128) with bilinear
-// interpolation, then draws the overlays.
-void renderPreviewFrame(const std::uint8_t* samples, int width, int height, const StretchTable& lut,
-                        const PreviewOverlay& overlay, cv::Mat& picture, cv::Mat& thumb);
+// interpolation, then draws the overlays. A frame that does not fit the
+// samples' buffer gives a black picture and thumbnail, without overlays.
+FrameFit renderPreviewFrame(SampleBytes samples, int width, int height, const StretchTable& lut,
+                            const PreviewOverlay& overlay, cv::Mat& picture, cv::Mat& thumb);
 
 }  // namespace vesto

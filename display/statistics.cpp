@@ -4,8 +4,10 @@
 
 namespace vesto {
 
-RegionStats RegionStatistics(const std::uint8_t* samples, int width, int height, cv::Rect rect) {
+RegionStats RegionStatistics(SampleBytes samples, int width, int height, cv::Rect rect) {
     RegionStats stats;
+    stats.fit = frameFit(samples, width, height);
+    if (stats.fit != FrameFit::Fits) return stats;
     stats.measured = rect & cv::Rect(0, 0, width, height);
     if (stats.measured.empty()) {
         stats.measured = cv::Rect();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 
+#include "display/frame.h"
+
 namespace vesto {
 
 struct RegionStats {
@@ -11,10 +13,12 @@ struct RegionStats {
     double max = 0.0;
     double min = 0.0;
     cv::Rect measured;  // the rectangle clipped to the frame; empty: nothing measured, all zero
+    FrameFit fit = FrameFit::Fits;  // TooLarge: the frame does not fit; nothing measured
 };
 
-// The rectangle is clipped to the frame; a rectangle with no part inside it
-// gives zeros and an empty measured area.
-RegionStats RegionStatistics(const std::uint8_t* samples, int width, int height, cv::Rect rect);
+// The rectangle is clipped to the frame; a rectangle with no part inside it,
+// or a frame that does not fit the samples' buffer, gives zeros and an empty
+// measured area.
+RegionStats RegionStatistics(SampleBytes samples, int width, int height, cv::Rect rect);
 
 }  // namespace vesto

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "display/capture_render.h"
+#include "platform/text_format.h"
 
 namespace vesto {
 namespace {
@@ -409,46 +410,59 @@ FitsKey doubleKey(std::string name, double value, std::string comment) {
 
 // The eight keywords of every file, in this order, names and comments as the
 // format of these files has them.
-void addFixedKeys(const FrameHeader& frame, FitsHeader& header) {
-    header.keys.push_back(integerKey("EXPOSURE", frame.exposureMs, "Total Exposure Time[ms]"));
-    header.keys.push_back(stringKey("GAIN", std::to_string(frame.gain), "Analog Gain"));
-    header.keys.push_back(stringKey("OFFSET", std::to_string(frame.offset), "Analog Offset"));
-    header.keys.push_back(stringKey("TIME", frame.time, "Begin captuer time"));
+void addFixedKeys(const FrameValues& frame, FitsHeader& header) {
+    header.keys.push_back(integerKey("EXPOSURE", frame.FrameExposure, "Total Exposure Time[ms]"));
+    header.keys.push_back(stringKey("GAIN", std::to_string(frame.FrameGain), "Analog Gain"));
+    header.keys.push_back(stringKey("OFFSET", std::to_string(frame.FrameOffset), "Analog Offset"));
+    header.keys.push_back(stringKey("TIME", frame.FrameTime, "Begin captuer time"));
     // DATE is reserved for ISO dates; anything else would make the file invalid.
-    if (isIsoDate(frame.date))
-        header.keys.push_back(stringKey("DATE", frame.date, "Capture Date"));
+    if (isIsoDate(frame.FrameDate))
+        header.keys.push_back(stringKey("DATE", frame.FrameDate, "Capture Date"));
     else
-        header.notes.push_back("Warn:DATE not written, " + quoted(frame.date) +
+        header.notes.push_back("Warn:DATE not written, " + quoted(frame.FrameDate) +
                                " is not a date YYYY-MM-DD");
-    header.keys.push_back(stringKey("Camera", frame.modelName, "Camera model"));
-    header.keys.push_back(stringKey("Temperature", frame.temperature, "Begin capture temperature"));
-    header.keys.push_back(stringKey("Presion Time", frame.timestamp, "Begin capture Presion Time"));
+    header.keys.push_back(stringKey("Camera", frame.FrameModel, "Camera model"));
+    header.keys.push_back(stringKey("Temperature", formatTenths(frame.FrameTemperature),
+                                    "Begin capture temperature"));
+    header.keys.push_back(
+        stringKey("Presion Time", frame.FrameTimestamp, "Begin capture Presion Time"));
 }
 
-void addProcessingKeys(const FrameHeader& frame, const FrameDescription& description,
+FitsKey commentKey(std::string text) {
+    FitsKey key;
+    key.name = "COMMENT";
+    key.type = FitsKeyType::Comment;
+    key.text = std::move(text);
+    return key;
+}
+
+void addProcessingKeys(const FrameValues& frame, const FrameDescription& description,
                        const std::vector<std::string>& userNames, FitsHeader& header) {
     const auto given = [&](std::string_view name) {
         return std::find(userNames.begin(), userNames.end(), name) != userNames.end();
     };
     std::vector<FitsKey> keys;
-    keys.push_back(doubleKey("EXPTIME", frame.exposureMs / 1000.0, "Exposure time [s]"));
-    if (frame.startUtcMs > 0)
-        keys.push_back(
-            stringKey("DATE-OBS", isoUtcMilliseconds(frame.startUtcMs), "Start of exposure, UTC"));
-    if (const auto temperature = parseDouble(frame.temperature))
-        keys.push_back(doubleKey("CCD-TEMP", *temperature, "CCD temperature at start [C]"));
+    keys.push_back(doubleKey("EXPTIME", frame.integrationMs() / 1000.0, "Exposure time [s]"));
+    if (frame.FrameStartUtcMs > 0)
+        keys.push_back(stringKey("DATE-OBS", isoUtcMilliseconds(frame.FrameStartUtcMs),
+                                 "Start of exposure, UTC"));
+    keys.push_back(doubleKey("CCD-TEMP", frame.FrameTemperature, "CCD temperature at start [C]"));
     if (description.binning >= 1 && description.binning <= 4) {
         keys.push_back(integerKey("XBINNING", description.binning, "Binning factor along x"));
         keys.push_back(integerKey("YBINNING", description.binning, "Binning factor along y"));
     }
     keys.push_back(stringKey("IMAGETYP", description.darkFrame ? "Dark Frame" : "Light Frame",
                              "Type of image"));
-    if (!frame.modelName.empty())
-        keys.push_back(stringKey("INSTRUME", frame.modelName, "Camera model"));
+    if (!frame.FrameModel.empty())
+        keys.push_back(stringKey("INSTRUME", frame.FrameModel, "Camera model"));
     keys.push_back(stringKey("SWCREATE", kTitleText, "Program that wrote the file"));
     keys.push_back(stringKey("ROWORDER", "TOP-DOWN", "First row written is the top row"));
     for (FitsKey& key : keys)
         if (!given(upper(key.name))) header.keys.push_back(std::move(key));
+    if (frame.FrameStoppedMs)
+        header.keys.push_back(commentKey("Exposure ended by STOP after " +
+                                         secondsText(*frame.FrameStoppedMs) + " s of the " +
+                                         secondsText(frame.FrameAskedMs) + " s asked"));
 
     // The three Bayer keywords go together or not at all.
     if (description.bayer && !given("BAYERPAT") && !given("XBAYROFF") && !given("YBAYROFF")) {
@@ -464,18 +478,29 @@ void addProcessingKeys(const FrameHeader& frame, const FrameDescription& descrip
 
 }  // namespace
 
-FrameHeader frameHeaderFromApp() {
-    FrameHeader frame;
-    frame.modelName = App.ModelName;
-    frame.exposureMs = App.FrameExposure;
-    frame.gain = App.FrameGain;
-    frame.offset = App.FrameOffset;
-    frame.date = App.FrameDate;
-    frame.time = App.FrameTime;
-    frame.temperature = App.FrameTemperature;
-    frame.timestamp = App.FrameTimestamp;
-    frame.startUtcMs = App.FrameStartUtcMs;
-    return frame;
+FrameValues frameHeaderFromApp() {
+    if (App.ModeName == "Capture") return App.CaptureFrame.Values;
+    if (App.ModeName == "Focus") return App.FocusFrame.Values;
+    return App.PreviewFrame.Values;
+}
+
+FrameDescription describeFrame(const FrameValues& frame) {
+    FrameDescription description;
+    description.binning = frame.FrameBin;
+    description.darkFrame = frame.FrameDark;
+    return description;
+}
+
+std::string secondsText(std::uint32_t ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (const std::uint32_t rest = ms % 1000; rest != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(rest));
+        std::string digits = fraction;
+        while (digits.back() == '0') digits.pop_back();
+        text += digits;
+    }
+    return text;
 }
 
 std::string bayerPatternForModel(std::string_view modelName) {
@@ -499,7 +524,7 @@ BayerLayout bayerLayout(std::string_view modelName, int x, int y) {
     return BayerLayout{bayerPatternForModel(modelName), x & 1, y & 1};
 }
 
-FitsHeader buildFitsHeader(const FrameHeader& frame, const FrameDescription& description,
+FitsHeader buildFitsHeader(const FrameValues& frame, const FrameDescription& description,
                            const std::vector<UserKeyword>& userRows) {
     FitsHeader header;
     std::vector<std::string> userNames;

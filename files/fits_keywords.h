@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_values.h"
+
 namespace vesto {
 
 // One row of the FIT header table, its four cells as the user typed them.
@@ -35,21 +37,9 @@ struct FitsKey {
     std::string comment;
 };
 
-// The header values of the frame, as the exposure routines record them.
-struct FrameHeader {
-    std::string modelName;
-    std::uint32_t exposureMs = 0;
-    int gain = 0;
-    int offset = 0;
-    std::string date;             // "YYYY-MM-DD"
-    std::string time;             // "hh:mm:ss"
-    std::string temperature;      // "##.#"
-    std::string timestamp;        // "h-m-s-ms"
-    std::int64_t startUtcMs = 0;  // 0: unknown
-};
-
-// The frame now held, from the application state.
-FrameHeader frameHeaderFromApp();
+// The header values of the frame held in the open mode's buffer (by
+// App.ModeName): the frame WriteFits and WriteFitsPlain describe.
+FrameValues frameHeaderFromApp();
 
 // The colour filter pattern as the file's own samples meet it: BAYERPAT is
 // the pattern at the frame's top-left sample, the offsets say where the
@@ -72,15 +62,24 @@ struct FrameDescription {
     std::optional<BayerLayout> bayer;  // colour frame at 1x1
 };
 
+// A held frame's bin and dark flag, as its values record them.
+FrameDescription describeFrame(const FrameValues& frame);
+
 struct FitsHeader {
     std::vector<FitsKey> keys;       // in the order they are written
     std::vector<std::string> notes;  // rows skipped or changed, for status panel 6
 };
 
 // The user rows up to the first empty keyword, then the eight fixed keywords,
-// then the processing keywords the user rows do not already give.
-FitsHeader buildFitsHeader(const FrameHeader& frame, const FrameDescription& description,
+// then the processing keywords the user rows do not already give. EXPTIME is
+// the integration the frame collected (what was asked, or the time until
+// STOP, which a COMMENT card then tells); CCD-TEMP the temperature at the
+// start as a number.
+FitsHeader buildFitsHeader(const FrameValues& frame, const FrameDescription& description,
                            const std::vector<UserKeyword>& userRows);
+
+// "5.5" for 5500 ms: seconds without trailing zeros.
+std::string secondsText(std::uint32_t ms);
 
 // Value texts of user rows. Blanks around the text are ignored.
 std::optional<bool> parseLogical(std::string_view text);  // T/F, true/false, yes/no, 1/0

@@ -17,6 +17,9 @@ struct SimCameraInfo {
     const char* device;  // the name the driver is called with
     const char* model;   // the program's model name for this camera
     CameraCode code;     // power-on camera code
+    // Time the camera adds to every exposure it is sent (not to one flagged
+    // ShortExposure); the program's ExposureTrim for the model takes it off.
+    std::uint16_t addedExposureMs = 0;
 };
 
 inline constexpr std::size_t kCameraCount = 25;
@@ -31,7 +34,7 @@ inline constexpr std::array<SimCameraInfo, kCameraCount> kSimCameras{{
     {"NVX45L-0", "NVX45L", {0x22, 0x03, 0, 0, 0, 0, 0, 0x01}},
     {"NVX42P-0", "NVX42PRO", {0x32, 0x02, 0, 0, 0, 0, 0, 0x01}},
     {"NVX42L-0", "NVX42L", {0x23, 0x09, 0, 0, 0, 0, 0, 0x01}},
-    {"NVX42S-0", "NVX42", {0x23, 0x07, 0, 0, 0, 0, 0, 0x01}},
+    {"NVX42S-0", "NVX42", {0x23, 0x07, 0, 0, 0, 0, 0, 0x01}, 10},
     {"NVX53-0", "NVX53", {0x25, 0x00, 0, 0, 0, 0, 0, 0x01}},
     {"NVX34P-0", "NVX34PRO", {0x14, 0x06, 0, 0, 0, 0, 0, 0x01}},
     {"NVX34S-0", "NVX34", {0x13, 0x02, 0, 0, 0, 0, 0, 0x01}},

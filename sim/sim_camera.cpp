@@ -44,7 +44,9 @@ void SimCamera::beginExposure(std::uint64_t nowMs) {
     hasExposure_ = true;
     exposureRecord_ = fromBytes(recordBytes_);
     exposureStartMs_ = nowMs;
-    exposureEndMs_ = nowMs + exposureRecord_.ExposureTime;
+    // The camera adds its own time, except on its short-exposure path.
+    const std::uint32_t added = exposureRecord_.ShortExposure != 0 ? 0 : info_->addedExposureMs;
+    exposureEndMs_ = nowMs + exposureRecord_.ExposureTime + added;
     exposureTriggered_ = triggerEnabled_;
     exposureDark_ = shutterClosed_;
     shutterClosed_ = false;

@@ -2,12 +2,12 @@
 // One simulated camera, without locks or clock: every call is told the time.
 //
 // How an exposure moves: a record is sent (kept, and answered with the frame's
-// byte count); beginVideo starts an exposure of the record's ExposureTime at
-// that moment. The camera is busy while it exposes, while its sensor is read
-// into the camera's buffer (kSensorReadoutBytesPerMs after the exposure's
-// end) and while a download runs. A force stop moves the exposure's end to
-// the moment of the stop; the frame can still be downloaded. A download that
-// is asked for during the exposure waits for its end.
+// byte count); beginVideo starts an exposure of the record's ExposureTime
+// (plus the time the camera adds itself, SimCameraInfo) at that moment. The camera is busy while it
+// exposes, while its sensor is read into the camera's buffer (kSensorReadoutBytesPerMs after the
+// exposure's end) and while a download runs. A force stop moves the exposure's end to the moment of
+// the stop; the frame can still be downloaded. A download that is asked for during the exposure
+// waits for its end.
 //
 // Trigger: with the external trigger armed, the sim's trigger pulse arrives
 // the moment beginVideo is called; getTrigStatu then reads non-zero from the

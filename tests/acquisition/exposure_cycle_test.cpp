@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "acquisition/exposure_dispatch.h"
+#include "acquisition/frame_commit.h"
 #include "app/app_state.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
@@ -120,6 +121,10 @@ bool dashedNumbers(const std::string& text, std::initializer_list<std::size_t> m
         ++i;
     }
     return !std::getline(in, part, '-') && i == maxDigits.size();
+}
+
+std::array<int, 4> cv_rect(const HeldFrame& held) {
+    return {held.AreaX, held.AreaY, held.AreaWidth, held.AreaHeight};
 }
 
 int count(const char* device, sim::SimEventKind kind) {
@@ -272,15 +277,29 @@ TEST_F(ExposureCycleTest, Nvx42CaptureAt2x2) {
     ASSERT_TRUE(model->area[1]);
     EXPECT_EQ(App.FrameAreaWidth, model->area[1]->width);
     EXPECT_EQ(App.FrameAreaHeight, model->area[1]->height);
-    // ExposureTrim 10: the camera gets 1990 ms and the wait lasts as long.
-    EXPECT_EQ(App.FrameExposure, 1990u);
-    EXPECT_EQ(App.FrameGain, 20);
-    EXPECT_EQ(App.FrameOffset, 140);
-    EXPECT_EQ(App.FrameTemperature, "-12.3");
-    EXPECT_TRUE(shaped(App.FrameDate, "dddd-dd-dd")) << App.FrameDate;
-    EXPECT_TRUE(shaped(App.FrameTime, "dd:dd:dd")) << App.FrameTime;
-    EXPECT_TRUE(dashedNumbers(App.FrameTimestamp, {2, 2, 2, 3})) << App.FrameTimestamp;
-    EXPECT_GT(App.FrameStartUtcMs, 1'700'000'000'000);  // after 2023: the wall clock, not the tick
+    // ExposureTrim 10: the camera gets 1990 ms and the wait lasts as long;
+    // the camera adds the 10 ms itself, so the frame holds the 2 s asked.
+    const HeldFrame& held = App.CaptureFrame;
+    EXPECT_TRUE(held.Complete);
+    EXPECT_EQ(held.State, BufferState::Holding);
+    EXPECT_EQ(held.Width, 1664);
+    EXPECT_EQ(held.Height, 1015);
+    EXPECT_EQ(held.AreaWidth, model->area[1]->width);
+    const FrameValues& v = held.Values;
+    EXPECT_EQ(v.FrameExposure, 1990u);
+    EXPECT_EQ(v.FrameAskedMs, 2000u);
+    EXPECT_FALSE(v.FrameStoppedMs);
+    EXPECT_EQ(v.FrameGain, 20);
+    EXPECT_EQ(v.FrameOffset, 140);
+    EXPECT_EQ(v.FrameBin, 2);
+    EXPECT_EQ(v.FrameModel, "NVX42");
+    EXPECT_DOUBLE_EQ(v.FrameTemperature, -12.34);
+    EXPECT_FALSE(v.FrameDark);
+    EXPECT_TRUE(shaped(v.FrameDate, "dddd-dd-dd")) << v.FrameDate;
+    EXPECT_TRUE(shaped(v.FrameTime, "dd:dd:dd")) << v.FrameTime;
+    EXPECT_TRUE(dashedNumbers(v.FrameTimestamp, {2, 2, 2, 3})) << v.FrameTimestamp;
+    EXPECT_GT(v.FrameStartUtcMs, 1'700'000'000'000);  // after 2023: the wall clock, not the tick
+    EXPECT_EQ(sim::snapshot(App.DeviceName).exposureEndMs - start, 2000u);
 
     const Event* downloading = host_.first("status Downloading...");
     ASSERT_NE(downloading, nullptr);
@@ -317,28 +336,34 @@ TEST_F(ExposureCycleTest, ZeroExposureSkipsTheWait) {
 
 TEST_F(ExposureCycleTest, StopEndsTheWaitAndTheFrameStillArrives) {
     choose("NVX42", 1);
-    host_.inputs.exposureBar = 1800;
+    host_.inputs.exposureBar = 60;
     host_.inputs.captureUnitSeconds = true;
-    // STOP arrives as a window message three seconds in.
+    // STOP arrives as a window message 5.5 seconds in.
     static VirtualClock* clock = nullptr;
     static std::uint64_t start = 0;
     clock = &clock_;
     start = startMs_ = clock_.nowMs();
     setMessagePump([] {
-        if (clock->nowMs() - start >= 3000 && App.StopRequest == 0) {
-            sendForceStop(App.DeviceName);
-            App.StopRequest = 1;
-        }
+        if (clock->nowMs() - start >= 5500 && App.StopRequest == 0) requestStop();
     });
     ASSERT_TRUE(dispatchExposure("NVX42", ExposureMode::Capture, host_));
     setMessagePump(nullptr);
 
     const Event* downloading = host_.first("status Downloading...");
     ASSERT_NE(downloading, nullptr);
-    EXPECT_LT(downloading->atMs - startMs_, 3020u);
+    EXPECT_LT(downloading->atMs - startMs_, 5520u);
     EXPECT_EQ(host_.handOffs.size(), 1u);
     EXPECT_EQ(host_.progress[2], 100);
     EXPECT_EQ(count(App.DeviceName, sim::SimEventKind::ForceStop), 1);
+    // The camera ended the exposure at the stop and delivered that light; the
+    // frame says so, beside the 59990 ms it was sent.
+    EXPECT_EQ(sim::snapshot(App.DeviceName).exposureEndMs - startMs_, 5500u);
+    const FrameValues& v = App.CaptureFrame.Values;
+    EXPECT_EQ(v.FrameExposure, 59990u);
+    EXPECT_EQ(v.FrameAskedMs, 60000u);
+    ASSERT_TRUE(v.FrameStoppedMs);
+    EXPECT_EQ(*v.FrameStoppedMs, 5500u);
+    EXPECT_EQ(v.integrationMs(), 5500u);
 }
 
 TEST_F(ExposureCycleTest, Nvx45BuffersAfterTheExposure) {
@@ -490,6 +515,189 @@ TEST_F(ExposureCycleTest, ModelsWithoutARoutineRunNothing) {
     EXPECT_FALSE(dispatchExposure("NVX68", ExposureMode::Preview, host_));
     EXPECT_FALSE(dispatchExposure("NVX000", ExposureMode::Capture, host_));
     EXPECT_TRUE(host_.events.empty());
+}
+
+// --- The frame each buffer holds -------------------------------------------
+
+// Every routine notes its frame's values, also those that once noted none.
+TEST_F(ExposureCycleTest, EveryRoutineNotesItsFrameValues) {
+    struct Case {
+        const char* model;
+        ExposureMode mode;
+        FrameBufferId buffer;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"NVXW4K", ExposureMode::Capture, FrameBufferId::Capture, 2088, 64},
+        {"VIS5P", ExposureMode::Preview, FrameBufferId::Preview, 720, 525},
+        {"NVX57", ExposureMode::Preview, FrameBufferId::Preview, 1024, 680},
+        {"NVX79", ExposureMode::Preview, FrameBufferId::Preview, 868, 682},
+        {"NVX34", ExposureMode::Focus, FrameBufferId::Focus, 800, 596},
+        {"NVX73", ExposureMode::Focus, FrameBufferId::Focus, 3584, 200},
+        {"NVX42", ExposureMode::Focus, FrameBufferId::Focus, 3112, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        SetUp();
+        choose(c.model, 1);
+        App.CcdTemperature = 0.0;
+        host_.inputs.gainBar = 33;
+        host_.inputs.offsetBar = 99;
+        host_.inputs.exposureBar = 120;
+        ASSERT_TRUE(dispatchExposure(c.model, c.mode, host_));
+        const HeldFrame& held = heldFrame(c.buffer);
+        EXPECT_TRUE(held.Complete);
+        EXPECT_EQ(held.Width, c.width);
+        EXPECT_EQ(held.Height, c.height);
+        EXPECT_EQ(held.Values.FrameModel, c.model);
+        EXPECT_EQ(held.Values.FrameGain, 33);
+        EXPECT_EQ(held.Values.FrameOffset, 99);
+        EXPECT_EQ(held.Values.FrameAskedMs, 120u);
+        EXPECT_TRUE(shaped(held.Values.FrameDate, "dddd-dd-dd")) << held.Values.FrameDate;
+        EXPECT_GT(held.Values.FrameStartUtcMs, 0);
+        EXPECT_EQ(held.Values.FrameBin, c.mode == ExposureMode::Capture ? 1 : 0);
+    }
+}
+
+// Between the send and the hand-off the buffer's record still describes the
+// last complete frame; the worker's writing is marked; the new frame's size,
+// area and values arrive together with its samples.
+TEST_F(ExposureCycleTest, TheFrameIsCommittedAtTheHandOff) {
+    choose("NVX42", 4);
+    host_.inputs.gainBar = 10;
+    host_.inputs.exposureBar = 300;
+    ASSERT_TRUE(dispatchExposure("NVX42", ExposureMode::Capture, host_));
+    ASSERT_EQ(App.FrameWidth, 832);
+
+    struct Seen {
+        bool exposingWithTheOldFrame = false;
+        bool downloadingWithoutAFrame = false;
+        bool anythingElse = false;
+    };
+    static Seen seen;
+    seen = {};
+    setMessagePump([] {
+        const HeldFrame& held = App.CaptureFrame;
+        const bool old = App.FrameWidth == 832 && held.Width == 832 &&
+                         held.Values.FrameGain == 10 && App.FrameAreaWidth == 760;
+        if (held.State == BufferState::Exposing && held.Complete && old)
+            seen.exposingWithTheOldFrame = true;
+        else if (held.State == BufferState::Downloading && !held.Complete && old)
+            seen.downloadingWithoutAFrame = true;
+        else
+            seen.anythingElse = true;
+    });
+    App.BinMode = 2;
+    host_.inputs.gainBar = 20;
+    ASSERT_TRUE(dispatchExposure("NVX42", ExposureMode::Capture, host_));
+    setMessagePump(nullptr);
+    EXPECT_TRUE(seen.exposingWithTheOldFrame);
+    EXPECT_TRUE(seen.downloadingWithoutAFrame);
+    EXPECT_FALSE(seen.anythingElse);
+    const HeldFrame& held = App.CaptureFrame;
+    EXPECT_EQ(held.State, BufferState::Holding);
+    EXPECT_TRUE(held.Complete);
+    EXPECT_EQ(App.FrameWidth, 1664);
+    EXPECT_EQ(held.Width, 1664);
+    EXPECT_EQ(held.AreaWidth, 1520);
+    EXPECT_EQ(App.FrameAreaWidth, 1520);
+    EXPECT_EQ(held.Values.FrameGain, 20);
+    EXPECT_EQ(held.Values.FrameBin, 2);
+}
+
+// A run that ends before its hand-off: untouched by a refused download, the
+// buffer still holds its frame; written over by one that failed later, it
+// holds none. Either way it is no longer busy.
+TEST_F(ExposureCycleTest, ARunThatEndsWithoutAHandOff) {
+    HeldFrame& held = App.PreviewFrame;
+    held.Complete = true;
+    held.Width = 7;
+    {
+        BufferRun run(FrameBufferId::Preview);
+        EXPECT_EQ(held.State, BufferState::Exposing);
+    }
+    EXPECT_EQ(held.State, BufferState::Holding);
+    EXPECT_TRUE(held.Complete);
+    {
+        BufferRun run(FrameBufferId::Preview);
+        run.downloading();
+        EXPECT_EQ(held.State, BufferState::Downloading);
+    }
+    EXPECT_EQ(held.State, BufferState::Holding);
+    EXPECT_FALSE(held.Complete);
+    EXPECT_EQ(held.Width, 7);
+    EXPECT_EQ(App.FrameWidth, 1000);  // nothing committed
+}
+
+TEST_F(ExposureCycleTest, AFineToneThatIsNotANumberStopsBeforeTheSend) {
+    struct Case {
+        const char* model;
+        bool reads;  // the routine reads the fine tone
+    };
+    for (const Case c : {Case{"NVX45", true}, Case{"NVX57", true}, Case{"NVX42", false}}) {
+        SCOPED_TRACE(c.model);
+        SetUp();
+        choose(c.model, 1);
+        host_.inputs.exposureBar = 10;
+        host_.inputs.fineTone = std::nullopt;
+        ASSERT_TRUE(dispatchExposure(c.model, ExposureMode::Capture, host_));
+        const int sends = count(App.DeviceName, sim::SimEventKind::SendRegisterOld) +
+                          count(App.DeviceName, sim::SimEventKind::SendRegisterNew);
+        EXPECT_EQ(sends, c.reads ? 0 : 1);
+        EXPECT_EQ(count(App.DeviceName, sim::SimEventKind::BeginVideo), c.reads ? 0 : 1);
+        EXPECT_EQ(host_.handOffs.size(), c.reads ? 0u : 1u);
+        EXPECT_EQ(App.CaptureFrame.State, BufferState::Holding);
+        if (c.reads) {
+            EXPECT_EQ(host_.warnings, (std::vector<std::string>{kFineToneNotANumber}));
+        } else {
+            EXPECT_TRUE(host_.warnings.empty());
+        }
+        host_.reset();
+    }
+}
+
+// The image area a Capture frame keeps: the model's own for the bin, or the
+// whole frame for a model that gives none, whatever an earlier model left.
+TEST_F(ExposureCycleTest, AModelWithoutAnImageAreaIsAllImage) {
+    struct Case {
+        std::vector<const char*> models;  // chosen in turn; the last one captures
+        int bin;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {{"NVX66"}, 4, 0, 0, 1036, 1032},
+        {{"NVX42", "NVX66"}, 4, 0, 0, 1036, 1032},
+        {{"NVX66", "NVX42"}, 4, 9, 0, 760, 504},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const char* model : c.models) choose(model, c.bin);
+        const char* last = c.models.back();
+        SCOPED_TRACE(last);
+        host_.inputs.exposureBar = 10;
+        ASSERT_TRUE(dispatchExposure(last, ExposureMode::Capture, host_));
+        const HeldFrame& held = App.CaptureFrame;
+        EXPECT_EQ(cv_rect(held), (std::array<int, 4>{c.x, c.y, c.width, c.height}));
+        EXPECT_EQ(App.FrameAreaWidth, c.width);
+        EXPECT_EQ(App.FrameAreaHeight, c.height);
+    }
+}
+
+// Each buffer keeps its own frame's dark flag and values.
+TEST_F(ExposureCycleTest, EachBufferKeepsItsOwnFrameValues) {
+    choose("NVX66", 4);
+    host_.inputs.darkFrame = true;
+    host_.inputs.gainBar = 5;
+    host_.inputs.exposureBar = 10;
+    ASSERT_TRUE(dispatchExposure("NVX66", ExposureMode::Capture, host_));
+    host_.inputs.darkFrame = false;
+    host_.inputs.gainBar = 40;
+    ASSERT_TRUE(dispatchExposure("NVX66", ExposureMode::Preview, host_));
+    EXPECT_TRUE(App.CaptureFrame.Values.FrameDark);
+    EXPECT_EQ(App.CaptureFrame.Values.FrameGain, 5);
+    EXPECT_FALSE(App.PreviewFrame.Values.FrameDark);
+    EXPECT_EQ(App.PreviewFrame.Values.FrameGain, 40);
+    EXPECT_EQ(App.Register.DarkFrame, 0);  // the record has moved on
 }
 
 }  // namespace

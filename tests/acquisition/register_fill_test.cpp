@@ -615,7 +615,61 @@ TEST(RegisterFill, NoRoutineWritesNothing) {
     }
 }
 
-TEST(RegisterFill, SendVariantAndHeaderValues) {
+// A fine-tone caption that is not a number ends the routines that read it
+// before they write anything; the others go on without it.
+TEST(RegisterFill, AFineToneThatIsNotANumberStopsTheRoutinesThatReadIt) {
+    for (const auto& fam : familyRoutineRows()) {
+        for (int m = 0; m < static_cast<int>(kExposureModeCount); ++m) {
+            const auto mode = static_cast<ExposureMode>(m);
+            if (!hasMode(fam.routines, mode)) continue;
+            SCOPED_TRACE(std::string(familyName(fam.family)) + std::string(modeSuffix(mode)));
+            RegisterInputs in = defaults();
+            in.fineTone = std::nullopt;
+            RegisterBlock r;
+            r.FineTone = 77;
+            const RegisterBytes before = toBytes(r);
+            const RegisterFill fill = fillRegister(fam.family, mode, in, r);
+            EXPECT_TRUE(fill.routineExists);
+            if (hasMode(fam.readsFineTone, mode)) {
+                EXPECT_EQ(fill.stopped, kFineToneNotANumber);
+                EXPECT_EQ(toBytes(r), before);
+            } else {
+                EXPECT_EQ(fill.stopped, "");
+                EXPECT_NE(toBytes(r), before);
+            }
+        }
+    }
+}
+
+// The exposure asked for, before the trim that makes up for the camera's own time.
+TEST(RegisterFill, TheAskedExposureIsKeptBesideTheSentOne) {
+    struct Case {
+        CameraFamily family;
+        ExposureMode mode;
+        int bar;
+        bool seconds;
+        std::uint8_t trim;
+        std::uint32_t asked, sent;
+    };
+    const Case cases[] = {
+        {F::NVX42, M::Capture, 2, true, 10, 2000, 1990},
+        {F::NVX42, M::Preview, 9, false, 10, 9, 9},  // shorter than the trim: sent as it is
+        {F::NVX57, M::Capture, 2000, false, 0, 2000, 1700},
+        {F::NVX66, M::Capture, 60, true, 10, 60000, 60000},  // no trim in this routine
+    };
+    for (const Case& c : cases) {
+        RegisterInputs in = defaults();
+        in.exposureBar = c.bar;
+        in.captureUnitSeconds = c.seconds;
+        in.ExposureTrim = c.trim;
+        RegisterBlock r;
+        const RegisterFill fill = fillRegister(c.family, c.mode, in, r);
+        EXPECT_EQ(fill.AskedMs, c.asked) << familyName(c.family) << modeSuffix(c.mode);
+        EXPECT_EQ(r.ExposureTime, c.sent) << familyName(c.family) << modeSuffix(c.mode);
+    }
+}
+
+TEST(RegisterFill, SendVariant) {
     for (const auto& fam : familyRoutineRows()) {
         const bool isNew = fam.family == F::NVX45 || fam.family == F::NVX57 ||
                            fam.family == F::NVX64 || fam.family == F::NVX66;
@@ -626,30 +680,7 @@ TEST(RegisterFill, SendVariantAndHeaderValues) {
             if (!fill.routineExists) continue;
             SCOPED_TRACE(std::string(familyName(fam.family)) + std::string(modeSuffix(mode)));
             EXPECT_EQ(fill.send, isNew ? SendVariant::New : SendVariant::Old);
-            if (mode == M::LivePreview || mode == M::LiveFocus) {
-                EXPECT_FALSE(fill.recordsHeaderValues);
-            }
         }
-    }
-    const std::pair<CameraFamily, ExposureMode> silent[] = {
-        {F::NVXW4K, M::Capture}, {F::NVX57, M::Preview}, {F::VIS5P, M::Preview},
-        {F::NVX73, M::Preview},  {F::NVX75, M::Preview}, {F::NVX78, M::Preview},
-        {F::NVX79, M::Preview},  {F::NVX34, M::Focus},   {F::VIS5P, M::Focus},
-        {F::NVX73, M::Focus},    {F::NVX75, M::Focus},   {F::NVX78, M::Focus},
-        {F::NVX79, M::Focus},
-    };
-    for (auto [family, mode] : silent) {
-        RegisterBlock r;
-        EXPECT_FALSE(fillRegister(family, mode, defaults(), r).recordsHeaderValues);
-    }
-    const std::pair<CameraFamily, ExposureMode> recording[] = {
-        {F::NVX57, M::Capture}, {F::NVX57, M::Focus},   {F::NVX34, M::Preview},
-        {F::NVX34, M::Capture}, {F::NVX45, M::Preview}, {F::VIS5P, M::Capture},
-        {F::NVX68, M::Capture}, {F::NVX42, M::Focus},
-    };
-    for (auto [family, mode] : recording) {
-        RegisterBlock r;
-        EXPECT_TRUE(fillRegister(family, mode, defaults(), r).recordsHeaderValues);
     }
 }
 

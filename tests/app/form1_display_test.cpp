@@ -256,7 +256,7 @@ private slots:
         QFETCH(int, white);
         auto form = captureForm(64, 32);
         putCaptureFrame(64, 32, [sample](int, int) { return sample; });
-        form->DrawHistogram(64, 32, vesto::CaptureBuffer);
+        form->DrawHistogram(64, 32, vesto::FrameBufferId::Capture);
         QCOMPARE(App.Histogram[static_cast<std::size_t>(sample >> 8)], 64u * 32u);
         QCOMPARE(form->Image2->picture().size(), QSize(192, 130));
         QCOMPARE(form->Image8->picture().size(), QSize(1000, 10));
@@ -275,7 +275,7 @@ private slots:
     void choosingAMethodActsAsAuto() {
         auto form = captureForm(64, 32);
         putCaptureFrame(64, 32, [](int, int) { return 0x1234; });
-        form->DrawHistogram(64, 32, vesto::CaptureBuffer);
+        form->DrawHistogram(64, 32, vesto::FrameBufferId::Capture);
         App.OverscanLevel = 1000;
         const int whiteBefore = form->TrackBarWPOS->value();
         form->AutoStretchList->setCurrentIndex(7);

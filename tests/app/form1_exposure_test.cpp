@@ -23,40 +23,21 @@
 #include "app/range_slider.h"
 #include "platform/clock.h"
 #include "sim/simulator.h"
+#include "sim_window.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
 using vesto::App;
 
-namespace {
-
-// Runs between the window's own message processing in every wait pass, as a
-// user's click arriving during the wait would.
-std::function<void()> duringWait;
-
-void pumpWithHook() {
-    QCoreApplication::processEvents();
-    if (duringWait) duringWait();
-}
-
-int eventCount(const char* device, vesto::sim::SimEventKind kind) {
-    int n = 0;
-    for (const vesto::sim::SimEvent& e : vesto::sim::eventLog(device))
-        if (e.kind == kind) ++n;
-    return n;
-}
-
-QString picture(const QPushButton* b) {
-    return QString::fromLatin1(vesto::buttonPicture(b));
-}
-
-}  // namespace
+using vesto::test::duringWait;
+using vesto::test::eventCount;
+using vesto::test::picture;
 
 class Form1ExposureTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    vesto::VirtualClock clock_;
+    vesto::test::SimWindow sim_;
+    vesto::VirtualClock& clock_ = sim_.clock();
     QStringList statuses_;
     QMap<QString, std::uint64_t> firstShown_;  // when each status text first appeared
 
@@ -82,26 +63,11 @@ class Form1ExposureTest : public QObject {
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        vesto::setSettingsFilePath(dir_->filePath("vesto.ini").toStdString());
-        vesto::setSystemClock(&clock_);
-        vesto::setMessagePump(pumpWithHook);
-        vesto::resetAppState();
-        vesto::sim::resetSimulator();
-        vesto::sim::setConnectedCameras("all");
-        vesto::sim::setTransferRateMBps(200.0);
+        sim_.start();
         statuses_.clear();
         firstShown_.clear();
-        duringWait = nullptr;
     }
-    void cleanup() {
-        duringWait = nullptr;
-        vesto::setMessagePump(nullptr);
-        vesto::setSystemClock(nullptr);
-        vesto::sim::resetSimulator();
-        vesto::setSettingsFilePath("");
-        dir_.reset();
-    }
+    void cleanup() { sim_.stop(); }
 
     // --- Capture -------------------------------------------------------------
     void captureNvx42At2x2() {
@@ -136,11 +102,13 @@ private slots:
         QCOMPARE(int(App.BinMode), 2);
         QCOMPARE(int(App.FrameWidth), 1664);
         QCOMPARE(int(App.FrameHeight), 1015);
-        QCOMPARE(int(App.FrameExposure), 1990);
-        QCOMPARE(int(App.FrameGain), 12);
-        QCOMPARE(QString::fromStdString(App.FrameTemperature), QString("-5.1"));
+        const vesto::FrameValues& values = App.CaptureFrame.Values;
+        QCOMPARE(int(values.FrameExposure), 1990);
+        QCOMPARE(int(values.FrameAskedMs), 2000);
+        QCOMPARE(int(values.FrameGain), 12);
+        QCOMPARE(values.FrameTemperature, -5.06);
         QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\d$)")
-                    .match(QString::fromStdString(App.FrameDate))
+                    .match(QString::fromStdString(values.FrameDate))
                     .hasMatch());
         QCOMPARE(form->ProgressBarCaptureTime->value(), 100);
         QCOMPARE(form->ProgressBarCapture->value(), 100);

@@ -70,12 +70,30 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The buffer holds a frame of this size, as a hand-off leaves it: its size,
+// an image area two samples in from the sides and one from top and bottom,
+// and values noted at its start.
+void holdFrame(vesto::FrameBufferId id, int width, int height) {
+    App.FrameWidth = static_cast<std::uint16_t>(width);
+    App.FrameHeight = static_cast<std::uint16_t>(height);
+    vesto::HeldFrame& held = vesto::heldFrame(id);
+    held.Complete = true;
+    held.Width = App.FrameWidth;
+    held.Height = App.FrameHeight;
+    held.AreaX = 2;
+    held.AreaY = 1;
+    held.AreaWidth = static_cast<std::uint16_t>(width - 4);
+    held.AreaHeight = static_cast<std::uint16_t>(height - 2);
+    held.Values.FrameModel = "NVX42";
+    held.Values.FrameDate = "2026-12-16";
+    held.Values.FrameStartUtcMs = 1797456605123;
+}
+
 // Capture mode with a simple frame: a ramp, so rows and columns can be told apart.
 void holdCaptureFrame(TForm1& form, int width, int height) {
     App.ModeName = "Capture";
     form.UICapture->setOpen(true);
-    App.FrameWidth = static_cast<std::uint16_t>(width);
-    App.FrameHeight = static_cast<std::uint16_t>(height);
+    holdFrame(vesto::FrameBufferId::Capture, width, height);
     App.FrameAreaX = 2;
     App.FrameAreaY = 1;
     App.FrameAreaWidth = static_cast<std::uint16_t>(width - 4);
@@ -139,8 +157,7 @@ private slots:
     void focusFramesAreWrittenWholeWhateverTheTick() {
         TForm1 form;
         App.ModeName = "Focus";
-        App.FrameWidth = 64;
-        App.FrameHeight = 20;
+        holdFrame(vesto::FrameBufferId::Focus, 64, 20);
         auto* s = reinterpret_cast<std::uint16_t*>(vesto::FocusBuffer);
         for (int i = 0; i < 64 * 20; ++i) s[i] = static_cast<std::uint16_t>(i);
         form.MenuSaveImageAreaOnly->setChecked(true);

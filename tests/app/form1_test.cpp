@@ -506,10 +506,13 @@ private slots:
             QVERIFY(form->UIGroup->isAncestorOf(panels[i]));
             QVERIFY(panels[i - 1]->y() < panels[i]->y());
         }
-        // Status bar: seven numbered panels of the designed widths.
+        // Status bar: seven numbered panels of the designed widths; the last,
+        // which carries the warnings and file names, takes the rest of the bar.
         QCOMPARE(form->StatusBar1->panelCount(), 7);
-        const int widths[] = {120, 120, 100, 50, 50, 50, 50};
-        for (int i = 0; i < 7; ++i) QCOMPARE(form->StatusBar1->panel(i)->width(), widths[i]);
+        const int widths[] = {120, 120, 100, 50, 50, 50};
+        for (int i = 0; i < 6; ++i) QCOMPARE(form->StatusBar1->panel(i)->width(), widths[i]);
+        QVERIFY(form->StatusBar1->panel(6)->width() > 400);
+        QVERIFY(form->StatusBar1->panel(6)->geometry().right() > form->StatusBar1->width() - 20);
     }
 
     void resizingRelaysOutTheViewport() {

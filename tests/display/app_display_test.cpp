@@ -51,7 +51,8 @@ TEST_F(AppDisplay, CaptureRenderingFillsTheBitmapAndThumbnail) {
     App.FrameAreaY = 20;
     App.FrameAreaWidth = 100;
     App.FrameAreaHeight = 50;
-    const CaptureRenderResult r = RenderCaptureFrame(400, 300, {false, false, true});
+    CaptureRenderResult r;
+    EXPECT_TRUE(RenderCaptureFrame(400, 300, {false, false, true}, &r).ok());
     EXPECT_FALSE(r.noise);
     // Drawn in the bitmap's top-left corner, the rest untouched.
     EXPECT_EQ(App.DisplayBitmap.size(), cv::Size(1000, 1000));
@@ -79,7 +80,8 @@ TEST_F(AppDisplay, CaptureNoiseAnalysisSetsTheOverscanLevel) {
     App.Model.OverscanWidth[1] = 5;
     App.Model.OverscanHeight[1] = 90;
     BuildStretchLut(65535, 0);
-    const CaptureRenderResult r = RenderCaptureFrame(100, 90, {false, true, false});
+    CaptureRenderResult r;
+    RenderCaptureFrame(100, 90, {false, true, false}, &r);
     ASSERT_TRUE(r.noise);
     EXPECT_EQ(App.OverscanLevel, 517);
     EXPECT_EQ(r.noise->boxes[4].mean, 2000.0f);
@@ -97,7 +99,7 @@ TEST_F(AppDisplay, PreviewRenderingFillsItsBitmap) {
 
 TEST_F(AppDisplay, HistogramAndAutoStretchGoThroughTheState) {
     fill(FocusBuffer, 800 * 200, 0x1234);
-    const HistogramPictures pictures = DrawHistogram(800, 200, FocusBuffer);
+    const HistogramPictures pictures = DrawHistogram(800, 200, FrameBufferId::Focus).pictures;
     EXPECT_EQ(App.Histogram[0x12], 800u * 200u);
     EXPECT_EQ(pictures.chart.size(), cv::Size(192, 130));
     const AutoStretchLevels l = AutoStretch(0);
@@ -118,15 +120,15 @@ TEST_F(AppDisplay, OverscanMeasurementsByModelAndBin) {
             PreviewBuffer[2 * (y * 1024 + x) + 1] = 1234 >> 8;
         }
     App.ModelName = "NVX57";
-    EXPECT_EQ(MeasurePreviewOverscan(PreviewBuffer, 1024, 680).level, 1234);
+    EXPECT_EQ(MeasurePreviewOverscan(FrameBufferId::Preview, 1024, 680).level, 1234);
     EXPECT_EQ(App.OverscanLevel, 1234);
     // Its Focus rectangle (4072, ...) lies outside this frame: level kept.
-    EXPECT_EQ(MeasureFocusOverscan(PreviewBuffer, 1024, 680).outcome,
+    EXPECT_EQ(MeasureFocusOverscan(FrameBufferId::Preview, 1024, 680).outcome,
               OverscanOutcome::OutsideFrame);
     EXPECT_EQ(App.OverscanLevel, 1234);
     // A model without a row keeps the level too.
     App.ModelName = "NVX37";
-    EXPECT_EQ(MeasurePreviewOverscan(PreviewBuffer, 1024, 680).outcome,
+    EXPECT_EQ(MeasurePreviewOverscan(FrameBufferId::Preview, 1024, 680).outcome,
               OverscanOutcome::NoRectangle);
     EXPECT_EQ(App.OverscanLevel, 1234);
     // Capture: the model record's rectangle of the bin.
@@ -135,11 +137,11 @@ TEST_F(AppDisplay, OverscanMeasurementsByModelAndBin) {
     App.Model.OverscanY[0] = 700;
     App.Model.OverscanWidth[0] = 10;
     App.Model.OverscanHeight[0] = 10;
-    EXPECT_EQ(MeasureOverscanLevel(PreviewBuffer, 1024, 680).outcome,
+    EXPECT_EQ(MeasureOverscanLevel(FrameBufferId::Preview, 1024, 680).outcome,
               OverscanOutcome::OutsideFrame);
     App.Model.OverscanY[0] = 600;
     // Columns 2-8 hold 1234, 0, 1 and 9 hold 3000: mean 1763.8.
-    EXPECT_EQ(MeasureOverscanLevel(PreviewBuffer, 1024, 680).level, 1763);
+    EXPECT_EQ(MeasureOverscanLevel(FrameBufferId::Preview, 1024, 680).level, 1763);
 }
 
 }  // namespace

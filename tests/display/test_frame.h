@@ -2,6 +2,7 @@
 // Small hand-made frames for the display tests.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace vesto::test {
@@ -19,8 +20,9 @@ struct TestFrame {
     void set(int x, int y, std::uint16_t v) {
         samples[static_cast<std::size_t>(y) * width + x] = v;
     }
-    const std::uint8_t* data() const {
-        return reinterpret_cast<const std::uint8_t*>(samples.data());
+    // The samples' bytes, as the readers take them: with their count.
+    std::span<const std::uint8_t> data() const {
+        return {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * 2};
     }
 };
 

@@ -136,12 +136,13 @@ void sendExposure(std::uint32_t ms, std::uint16_t line = 100, std::uint16_t heig
     sendRegisterNOVIXAOld(kNvx42, toBytes(r), 0, &total, &aux);
 }
 
+// The NVX42 adds 10 ms of its own to every exposure it is sent.
 TEST_F(CameraDriverTest, StatusFollowsTheExposureOnTheClock) {
     sendExposure(2'000);  // 20,000 bytes: 2 ms of sensor read-out
     EXPECT_EQ(getCameraStatu(kNvx42), 0);
     beginVideo(kNvx42);
     EXPECT_NE(getCameraStatu(kNvx42), 0);
-    clock_.advance(1'999);
+    clock_.advance(2'009);
     EXPECT_NE(getCameraStatu(kNvx42), 0);
     clock_.advance(1);
     EXPECT_FALSE(sim::snapshot(kNvx42).exposing);
@@ -158,7 +159,7 @@ TEST_F(CameraDriverTest, AHalfHourExposureEndsOnTheVirtualClockAtOnce) {
         pumpAndSleep(1'000);
         ++polls;
     }
-    EXPECT_EQ(polls, 1'801);  // 1,800,000 ms exposure + 2 ms read-out in 1 s steps
+    EXPECT_EQ(polls, 1'801);  // 1,800,010 ms exposure + 2 ms read-out in 1 s steps
     EXPECT_EQ(sim::snapshot(kNvx42).exposuresStarted, 1u);
 }
 
@@ -184,7 +185,7 @@ TEST_F(CameraDriverTest, DownloadStartedDuringTheExposureWaitsForItsEnd) {
     std::vector<std::uint8_t> buffer(200'000);
     std::atomic<std::uint32_t> position{0};
     readUSB2B(kNvx42, 26624, 200'000, buffer.data(), &position);
-    EXPECT_EQ(clock_.nowMs() - start, 5'010u);
+    EXPECT_EQ(clock_.nowMs() - start, 5'020u);  // 5,000 ms and the camera's own 10, then 10 ms
     EXPECT_EQ(position.load(), 200'000u);
     EXPECT_EQ(sim::snapshot(kNvx42).downloadsFinished, 1u);
 }
@@ -262,7 +263,9 @@ TEST_F(CameraDriverTest, TriggerStatusAfterAnArmedExposure) {
     setTrigEnable_INT(kNvx42, 1);
     beginVideo(kNvx42);
     EXPECT_EQ(getTrigStatu(kNvx42), 0);
-    clock_.advance(1'000);
+    clock_.advance(1'009);
+    EXPECT_EQ(getTrigStatu(kNvx42), 0);  // the camera's own 10 ms are still running
+    clock_.advance(1);
     EXPECT_NE(getTrigStatu(kNvx42), 0);
 }
 

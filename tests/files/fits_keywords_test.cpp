@@ -84,17 +84,18 @@ TEST(Dates, IsoForms) {
         EXPECT_FALSE(isIsoDate(bad)) << bad;
 }
 
-FrameHeader sampleFrame() {
-    FrameHeader frame;
-    frame.modelName = "NVX42";
-    frame.exposureMs = 1500;
-    frame.gain = 30;
-    frame.offset = 120;
-    frame.date = "2026-12-16";
-    frame.time = "21:30:05";
-    frame.temperature = "-10.1";
-    frame.timestamp = "21-30-5-123";
-    frame.startUtcMs = 1797456605123;
+FrameValues sampleFrame() {
+    FrameValues frame;
+    frame.FrameModel = "NVX42";
+    frame.FrameExposure = 1500;
+    frame.FrameAskedMs = 1500;
+    frame.FrameGain = 30;
+    frame.FrameOffset = 120;
+    frame.FrameDate = "2026-12-16";
+    frame.FrameTime = "21:30:05";
+    frame.FrameTemperature = -10.1;
+    frame.FrameTimestamp = "21-30-5-123";
+    frame.FrameStartUtcMs = 1797456605123;
     return frame;
 }
 
@@ -158,24 +159,81 @@ TEST(Header, OrderWithoutUserRows) {
 }
 
 TEST(Header, ProcessingKeywordsFollowTheFrame) {
-    FrameHeader frame = sampleFrame();
-    frame.startUtcMs = 0;          // no start time: no DATE-OBS
-    frame.temperature = "";        // no reading: no CCD-TEMP
-    frame.modelName = "";          // no camera: no INSTRUME
+    FrameValues frame = sampleFrame();
+    frame.FrameStartUtcMs = 0;     // no start time: no DATE-OBS
+    frame.FrameModel = "";         // no camera: no INSTRUME
+    frame.FrameTemperature = 0.0;  // the temperature text is empty there; CCD-TEMP is not
     FrameDescription description;  // binning unknown: no XBINNING/YBINNING
     description.darkFrame = true;
     const FitsHeader header = buildFitsHeader(frame, description, {});
-    for (const char* absent : {"DATE-OBS", "CCD-TEMP", "INSTRUME", "XBINNING", "YBINNING",
-                               "BAYERPAT", "XBAYROFF", "YBAYROFF"})
+    for (const char* absent : {"DATE-OBS", "INSTRUME", "XBINNING", "YBINNING", "BAYERPAT",
+                               "XBAYROFF", "YBAYROFF", "COMMENT"})
         EXPECT_EQ(findKey(header, absent), nullptr) << absent;
     EXPECT_EQ(findKey(header, "IMAGETYP")->text, "Dark Frame");
     EXPECT_EQ(findKey(header, "Camera")->text, "");
+    EXPECT_EQ(findKey(header, "Temperature")->text, "");
+    ASSERT_NE(findKey(header, "CCD-TEMP"), nullptr);
+    EXPECT_EQ(findKey(header, "CCD-TEMP")->type, FitsKeyType::Double);
+    EXPECT_EQ(findKey(header, "CCD-TEMP")->number, 0.0);
+}
+
+// EXPTIME is the light the frame collected: the integration asked for (the
+// camera adds back what the trim took from EXPOSURE), or the time until STOP,
+// which a comment card then tells.
+TEST(Header, ExposureTimeIsTheIntegrationCollected) {
+    struct Case {
+        std::uint32_t sent, asked;
+        std::optional<std::uint32_t> stopped;
+        double exptime;
+        const char* comment;  // nullptr: no comment card
+    };
+    const Case cases[] = {
+        {1990, 2000, std::nullopt, 2.0, nullptr},
+        {9, 9, std::nullopt, 0.009, nullptr},
+        {59990, 60000, 5500, 5.5, "Exposure ended by STOP after 5.5 s of the 60 s asked"},
+        {1800000, 1800000, 0, 0.0, "Exposure ended by STOP after 0 s of the 1800 s asked"},
+    };
+    for (const Case& c : cases) {
+        FrameValues frame = sampleFrame();
+        frame.FrameExposure = c.sent;
+        frame.FrameAskedMs = c.asked;
+        frame.FrameStoppedMs = c.stopped;
+        const FitsHeader header = buildFitsHeader(frame, {}, {});
+        EXPECT_EQ(findKey(header, "EXPOSURE")->integer, c.sent);
+        EXPECT_DOUBLE_EQ(findKey(header, "EXPTIME")->number, c.exptime);
+        const FitsKey* comment = findKey(header, "COMMENT");
+        if (c.comment == nullptr) {
+            EXPECT_EQ(comment, nullptr);
+        } else {
+            ASSERT_NE(comment, nullptr);
+            EXPECT_EQ(comment->type, FitsKeyType::Comment);
+            EXPECT_EQ(comment->text, c.comment);
+        }
+    }
+}
+
+TEST(Header, SecondsText) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0, "0"},        {5500, "5.5"}, {60000, "60"},
+        {1234, "1.234"}, {10, "0.01"},  {1800001, "1800.001"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(secondsText(ms), text) << ms;
+}
+
+TEST(Header, DescribedByTheFrameValues) {
+    FrameValues frame = sampleFrame();
+    frame.FrameBin = 3;
+    frame.FrameDark = true;
+    const FrameDescription d = describeFrame(frame);
+    EXPECT_EQ(d.binning, 3);
+    EXPECT_TRUE(d.darkFrame);
+    EXPECT_FALSE(d.bayer);
 }
 
 TEST(Header, DateThatIsNoIsoDateIsLeftOut) {
-    FrameHeader frame = sampleFrame();
+    FrameValues frame = sampleFrame();
     for (const char* date : {"", "16/12/26"}) {
-        frame.date = date;
+        frame.FrameDate = date;
         const FitsHeader header = buildFitsHeader(frame, {}, {});
         EXPECT_EQ(findKey(header, "DATE"), nullptr);
         ASSERT_EQ(header.notes.size(), 1u);
@@ -383,27 +441,17 @@ TEST(Header, BayerKeywords) {
     EXPECT_EQ(findKey(header, "YBAYROFF")->integer, 0);
 }
 
+// The writers describe the frame held in the open mode's buffer.
 TEST(Header, FromAppState) {
     resetAppState();
-    App.ModelName = "NVX57";
-    App.FrameExposure = 2000;
-    App.FrameGain = 7;
-    App.FrameOffset = 9;
-    App.FrameDate = "2026-01-02";
-    App.FrameTime = "03:04:05";
-    App.FrameTemperature = "-5.0";
-    App.FrameTimestamp = "3-4-5-6";
-    App.FrameStartUtcMs = 42;
-    const FrameHeader frame = frameHeaderFromApp();
-    EXPECT_EQ(frame.modelName, "NVX57");
-    EXPECT_EQ(frame.exposureMs, 2000u);
-    EXPECT_EQ(frame.gain, 7);
-    EXPECT_EQ(frame.offset, 9);
-    EXPECT_EQ(frame.date, "2026-01-02");
-    EXPECT_EQ(frame.time, "03:04:05");
-    EXPECT_EQ(frame.temperature, "-5.0");
-    EXPECT_EQ(frame.timestamp, "3-4-5-6");
-    EXPECT_EQ(frame.startUtcMs, 42);
+    App.CaptureFrame.Values.FrameGain = 7;
+    App.PreviewFrame.Values.FrameGain = 8;
+    App.FocusFrame.Values.FrameGain = 9;
+    const std::pair<const char*, int> modes[] = {{"Capture", 7}, {"Preview", 8}, {"Focus", 9}};
+    for (const auto& [mode, gain] : modes) {
+        App.ModeName = mode;
+        EXPECT_EQ(frameHeaderFromApp().FrameGain, gain) << mode;
+    }
     resetAppState();
 }
 

@@ -87,14 +87,18 @@ protected:
         fs::create_directories(dir_);
         App.ModelName = "NVX42";
         App.BinMode = 1;
-        App.FrameExposure = 1500;
-        App.FrameGain = 30;
-        App.FrameOffset = 120;
-        App.FrameDate = "2026-12-16";
-        App.FrameTime = "21:30:05";
-        App.FrameTemperature = "-10.1";
-        App.FrameTimestamp = "21-30-5-123";
-        App.FrameStartUtcMs = 1797456605123;
+        App.ModeName = "Capture";
+        FrameValues& v = App.CaptureFrame.Values;
+        v.FrameModel = "NVX42";
+        v.FrameExposure = 1500;
+        v.FrameAskedMs = 1500;
+        v.FrameGain = 30;
+        v.FrameOffset = 120;
+        v.FrameDate = "2026-12-16";
+        v.FrameTime = "21:30:05";
+        v.FrameTemperature = -10.1;
+        v.FrameTimestamp = "21-30-5-123";
+        v.FrameStartUtcMs = 1797456605123;
     }
     void TearDown() override { resetAppState(); }
 

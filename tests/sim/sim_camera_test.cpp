@@ -22,7 +22,7 @@ RegisterBytes record(std::uint32_t exposureMs, std::uint16_t line, std::uint16_t
 
 class SimCameraTest : public ::testing::Test {
 protected:
-    SimCamera camera{kSimCameras[7]};  // NVX42S-0
+    SimCamera camera{kSimCameras[2]};  // NVX37S-0: adds no time of its own
 };
 
 TEST_F(SimCameraTest, KeepsTheRecordAndAnswersWithItsFrameSize) {

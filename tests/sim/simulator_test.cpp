@@ -101,12 +101,13 @@ TEST_F(SimulatorTest, APluggedInFrameSourceMakesTheFrames) {
     std::vector<std::uint8_t> buffer(total);
     std::atomic<std::uint32_t> position{0};
     download("NVX42S-0", 0, total, buffer.data(), &position);
-    EXPECT_EQ(buffer, std::vector<std::uint8_t>(total, 41));
+    // 40 ms sent, 10 ms the NVX42 adds itself, and the closed shutter.
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(total, 51));
 
     resetSimulator();  // back to the test pattern
     sendRecord("NVX42S-0", toBytes(r), 0, SendKind::Old);
     download("NVX42S-0", 0, total, buffer.data(), &position);
-    EXPECT_NE(buffer, std::vector<std::uint8_t>(total, 41));
+    EXPECT_NE(buffer, std::vector<std::uint8_t>(total, 51));
 }
 
 TEST_F(SimulatorTest, SettingsCanBeChangedFromTests) {

@@ -38,6 +38,48 @@ private slots:
         QVERIFY(bar.panel(7) == nullptr);
     }
 
+    // A text wider than its panel is cut on the bar but whole in its tooltip;
+    // a last panel that takes the rest grows with the bar and never widens it.
+    void statusBarLastPanelAndTooltips() {
+        const QString longText =
+            "Error:File not written /home/observer/frames/m31-2.fit (No space left on device)";
+        struct Case {
+            vesto::NumberedStatusBar::LastPanel last;
+            int barWidth;
+            int lastWidth;  // -1: the rest of the bar
+        };
+        const Case cases[] = {
+            {vesto::NumberedStatusBar::LastPanel::Fixed, 1028, 50},
+            {vesto::NumberedStatusBar::LastPanel::TakesTheRest, 1028, -1},
+            {vesto::NumberedStatusBar::LastPanel::TakesTheRest, 900, -1},
+        };
+        for (const Case& c : cases) {
+            vesto::NumberedStatusBar bar({120, 120, 100, 50, 50, 50, 50}, nullptr,
+                                         QStringLiteral("StatusPanel"), c.last);
+            bar.resize(c.barWidth, 22);
+            bar.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&bar));
+            bar.setPanelText(6, longText);
+            bar.setPanelText(1, "Downloading...");
+            QCoreApplication::processEvents();
+            QCOMPARE(bar.panel(6)->toolTip(), longText);
+            QCOMPARE(bar.panel(1)->toolTip(), QString("Downloading..."));
+            QCOMPARE(bar.width(), c.barWidth);  // the long text did not widen the bar
+            for (int i = 0; i < 6; ++i)
+                QCOMPARE(bar.panel(i)->width(), i < 2 ? 120 : i == 2 ? 100 : 50);
+            if (c.lastWidth > 0) {
+                QCOMPARE(bar.panel(6)->width(), c.lastWidth);
+            } else {
+                // Everything right of panel 5 but the bar's margins.
+                const int rest = c.barWidth - bar.panel(5)->geometry().right();
+                QVERIFY2(bar.panel(6)->width() > rest - 30 && bar.panel(6)->width() < rest,
+                         qPrintable(QString::number(bar.panel(6)->width())));
+            }
+            bar.setPanelText(6, QString());
+            QCOMPARE(bar.panel(6)->toolTip(), QString());
+        }
+    }
+
     // The windows name their panels; the main window's default and the
     // automation windows' "Panel" both stand.
     void statusBarPanelNames() {
