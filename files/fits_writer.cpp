@@ -1,17 +1,20 @@
 #include "files/fits_writer.h"
 
 #include <fitsio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "app/app_state.h"
+#include "platform/atomic_file.h"
 
 namespace vesto {
 namespace {
@@ -19,8 +22,15 @@ namespace {
 // Bytes of samples converted and handed to cfitsio at a time: large enough
 // that each goes to the disk in one write, small enough to stay in the cache.
 constexpr std::size_t kChunkBytes = 1 << 20;
+// The probe's image: 10 x 10 samples.
+constexpr int kProbeSize = 10;
+// Names tried when files keep taking the free name before ours gets it.
+constexpr int kClashAttempts = 100;
 
-// Owns an open cfitsio file; closes it on every path out.
+// cfitsio builds the whole file in memory; the bytes then go to the disk
+// through a temporary file of our own (see writeFitsFile). cfitsio would
+// otherwise create the file itself by name, following links and with no
+// way to make it exclusively.
 class FitsFile {
 public:
     FitsFile() = default;
@@ -29,28 +39,55 @@ public:
     ~FitsFile() {
         int status = 0;
         close(status);
+        std::free(buffer_);
     }
 
-    // cfitsio takes the name as it stands, but drops leading blanks; a
-    // relative name is anchored to the current folder so none is lost.
-    void create(const std::string& path, int& status) {
-        const std::string literal = path.starts_with('/') ? path : "./" + path;
-        fits_create_diskfile(&file_, literal.c_str(), &status);
+    // expectedBytes sizes the buffer so that cfitsio seldom needs to grow it.
+    void create(std::size_t expectedBytes, int& status) {
+        size_ = expectedBytes;
+        buffer_ = std::malloc(size_);
+        if (buffer_ == nullptr) {
+            status = MEMORY_ALLOCATION;
+            return;
+        }
+        fits_create_memfile(&file_, &buffer_, &size_, kGrowBytes, std::realloc, &status);
         if (status != 0) file_ = nullptr;
     }
     fitsfile* get() const { return file_; }
     bool isOpen() const { return file_ != nullptr; }
 
-    // Flushes and closes; status tells whether the last bytes reached the file.
+    // Closes, which writes the last header and data blocks; the file's
+    // bytes are then bytes()[0, length).
     void close(int& status) {
         if (file_ == nullptr) return;
+        LONGLONG header = 0, data = 0, end = 0;
+        int addressStatus = 0;
+        fits_get_hduaddrll(file_, &header, &data, &end, &addressStatus);
         fits_close_file(file_, &status);
         file_ = nullptr;
+        length_ = addressStatus == 0 && end > 0 ? static_cast<std::size_t>(end) : 0;
+        if (status == 0 && length_ > size_) status = MEMORY_ALLOCATION;
     }
+    const void* bytes() const { return buffer_; }
+    std::size_t length() const { return length_; }
 
 private:
+    static constexpr std::size_t kGrowBytes = 1 << 20;
     fitsfile* file_ = nullptr;
+    void* buffer_ = nullptr;  // cfitsio may move it as the file grows
+    std::size_t size_ = 0;
+    std::size_t length_ = 0;
 };
+
+// Room for the header (cfitsio's cards, ours, long strings) and the padded
+// data unit: more than enough for any header we write.
+std::size_t expectedFileBytes(const FrameRegion& region, const FitsHeader& header) {
+    constexpr std::size_t kBlock = 2880;
+    const std::size_t cards = 16 + 4 * header.keys.size();
+    const std::size_t data =
+        static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 2;
+    return (cards * 80 / kBlock + 1) * kBlock + (data + kBlock - 1) / kBlock * kBlock;
+}
 
 std::string statusText(int status) {
     char text[FLEN_STATUS] = {};
@@ -58,34 +95,10 @@ std::string statusText(int status) {
     return text;
 }
 
-// A failed call keeps the first failure's status and the system's reason.
-struct Failure {
-    int status = 0;
-    int osError = 0;
-
-    // Call before a step; errno then belongs to it.
-    static void begin() { errno = 0; }
-    void check(int stepStatus) {
-        if (status != 0 || stepStatus == 0) return;
-        status = stepStatus;
-        osError = errno;
-    }
-    std::string reason() const {
-        std::string text = statusText(status);
-        if (osError != 0) text += ": " + std::string(std::strerror(osError));
-        return text;
-    }
-};
-
 bool pathTaken(const std::string& path) {
     std::error_code ec;
     const auto state = std::filesystem::symlink_status(path, ec);
     return !ec && state.type() != std::filesystem::file_type::not_found;
-}
-
-void removeFile(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
 }
 
 // Keyword errors (cfitsio's 2xx) refuse one card; the file goes on.
@@ -177,6 +190,51 @@ bool regionFits(const FrameRegion& r) {
            r.y + r.height <= r.frameHeight;
 }
 
+// The whole file built by cfitsio and written to the temporary file; the
+// reason when it could not be, else empty. Keywords cfitsio refuses are
+// noted and left out; the rest of the file goes on.
+std::string writeFitsBytes(AtomicFile& out, const FrameRegion& region, const FitsHeader& header,
+                           std::vector<std::string>& notes) {
+    if (out.status().failed()) return std::strerror(out.status().error);
+    FitsFile file;
+    int status = 0;
+    file.create(expectedFileBytes(region, header), status);
+    long axes[2] = {region.width, region.height};
+    fits_create_img(file.get(), USHORT_IMG, 2, axes, &status);
+    for (const FitsKey& key : header.keys) {
+        if (status != 0) break;
+        const int keyStatus = writeKey(file.get(), key);
+        if (keyStatus == 0) {
+            // cfitsio leaves a remark on its message stack for mixed-case
+            // long names ("Presion Time"); it is no error of this file.
+            fits_clear_errmsg();
+        } else if (isKeywordError(keyStatus)) {
+            notes.push_back("Warn:Keyword " + key.name + " not written, " + statusText(keyStatus));
+            fits_report_error(stderr, keyStatus);
+        } else {
+            status = keyStatus;
+        }
+    }
+    if (status == 0) status = writeSamples(file.get(), region);
+    file.close(status);  // a failed file still gets closed
+    if (status != 0) {
+        fits_report_error(stderr, status);
+        return statusText(status);
+    }
+    if (out.write(file.bytes(), file.length()).failed()) return std::strerror(out.status().error);
+    return {};
+}
+
+// A name longer than its folder allows cannot be saved; the probe says so
+// before the user's frame meets it.
+bool nameTooLong(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t length = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    return most > 0 && length > static_cast<std::size_t>(most);
+}
+
 }  // namespace
 
 // Decoded samples are low byte first; the file holds sample - 32768 as a
@@ -228,55 +286,29 @@ FitsWriteResult writeFitsFile(const std::string& name, const FrameRegion& region
                               const FitsHeader& header) {
     FitsWriteResult result;
     result.path = freeFileName(name);
-    if (result.path != name) result.notes.push_back(renameText(result.path));
-    result.notes.insert(result.notes.end(), header.notes.begin(), header.notes.end());
-    if (!regionFits(region))
+    result.notes = header.notes;
+    const auto noteRename = [&] {
+        if (result.path != name) result.notes.insert(result.notes.begin(), renameText(result.path));
+    };
+    if (!regionFits(region)) {
+        noteRename();
         return notWritten(result, "the rectangle to write lies outside the frame");
-
-    Failure failure;
-    FitsFile file;
-    Failure::begin();
-    int status = 0;
-    file.create(result.path, status);
-    failure.check(status);
-    if (file.isOpen()) {
-        long axes[2] = {region.width, region.height};
-        Failure::begin();
-        fits_create_img(file.get(), USHORT_IMG, 2, axes, &status);
-        failure.check(status);
-        for (const FitsKey& key : header.keys) {
-            if (failure.status != 0) break;
-            Failure::begin();
-            const int keyStatus = writeKey(file.get(), key);
-            if (keyStatus == 0) {
-                // cfitsio leaves a remark on its message stack for mixed-case
-                // long names ("Presion Time"); it is no error of this file.
-                fits_clear_errmsg();
-                continue;
-            }
-            if (isKeywordError(keyStatus)) {
-                result.notes.push_back("Warn:Keyword " + key.name + " not written, " +
-                                       statusText(keyStatus));
-                fits_report_error(stderr, keyStatus);
-                continue;
-            }
-            failure.check(keyStatus);
-        }
-        if (failure.status == 0) {
-            Failure::begin();
-            failure.check(writeSamples(file.get(), region));
-        }
-        Failure::begin();
-        int closeStatus = failure.status;  // a failed file still gets closed
-        file.close(closeStatus);
-        failure.check(closeStatus);
     }
-    if (failure.status != 0) {
-        fits_report_error(stderr, failure.status);
-        // The name was free a moment ago: whatever stands there now is ours.
-        if (pathTaken(result.path)) removeFile(result.path);
-        return notWritten(result, failure.reason());
+    // Written under a temporary name and given the free name only when
+    // complete: a failure or a kill never leaves a torn file there, and a
+    // file that takes the name meanwhile is never replaced or removed.
+    AtomicFile file(result.path, ReplaceRule::KeepExisting);
+    std::string failure = writeFitsBytes(file, region, header, result.notes);
+    if (failure.empty()) {
+        FileOutcome done = file.commit();
+        for (int attempt = 0; done.error == EEXIST && attempt < kClashAttempts; ++attempt) {
+            result.path = freeFileName(result.path);
+            done = file.commitAs(result.path);
+        }
+        if (done.failed()) failure = std::strerror(done.error);
     }
+    noteRename();
+    if (!failure.empty()) return notWritten(result, failure);
     result.outcome = FitsWriteOutcome::Written;
     result.message = joined(result.notes);
     return result;
@@ -327,17 +359,24 @@ ProbeResult ProbeSaveLocation(const std::string& name) {
         result.message = probe + " already exists";
         return result;
     }
-    const FitsWriteResult written = WriteFitsPlain(probe, 10, 10, CaptureBuffer);
-    // A clash rename would mean another program made the probe name meanwhile.
-    if (written.written() && written.path != probe) removeFile(written.path);
-    if (!written.written() || written.path != probe) {
-        result.message = written.written() ? probe + " appeared while probing" : written.message;
+    if (nameTooLong(probe)) {
+        result.message = probe + ": " + std::strerror(ENAMETOOLONG);
         return result;
     }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
-    if (ec || pathTaken(probe)) {
-        result.message = "cannot remove " + probe + ": " + ec.message();
+    // The probe file is a temporary file that is never given the probe name:
+    // a run killed while probing leaves nothing at that name to fail every
+    // later probe, only a hidden partial file.
+    AtomicFile file(probe, ReplaceRule::KeepExisting);
+    FrameRegion region;
+    region.data = CaptureBuffer;
+    region.frameWidth = region.width = kProbeSize;
+    region.frameHeight = region.height = kProbeSize;
+    std::vector<std::string> notes;
+    std::string failure = writeFitsBytes(
+        file, region, buildFitsHeader(frameHeaderFromApp(), FrameDescription{}, {}), notes);
+    if (failure.empty() && file.flush().failed()) failure = std::strerror(file.status().error);
+    if (!failure.empty()) {
+        result.message = probe + ": " + failure;
         return result;
     }
     result.outcome = ProbeOutcome::Writable;
