@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -137,6 +138,7 @@ public:
     // --- Start-up, close, discovery --------------------------------------
     void FormCreate();
     void FormClose();
+    void ShowSettingsProblem(const std::string& problem);
     void DiscoverCameras();
     void DisableModelItems();
 

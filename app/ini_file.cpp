@@ -1,15 +1,10 @@
 #include "app/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace vesto {
 namespace {
@@ -60,11 +55,10 @@ IniFile IniFile::parse(std::string_view text) {
 }
 
 IniFile IniFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return parse("");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    const FileRead file = readRegularFile(path, kMaxSettingsBytes);
+    IniFile ini = parse(file.bytes);
+    if (!file.read() && file.status != FileReadStatus::Missing) ini.readProblem_ = file.message;
+    return ini;
 }
 
 const IniFile::Entry* IniFile::find(std::string_view section, std::string_view key) const {
@@ -150,32 +144,10 @@ std::string IniFile::text() const {
 }
 
 IniSaveResult IniFile::save(const std::string& path) const {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, tmp + ": " + std::strerror(errno)};
-    const std::string data = text();
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return {false, path + ": " + why};
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return {false, path + ": " + why};
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return {false, path + ": " + why};
-    }
+    if (!readProblem_.empty())
+        return {false, "the file could not be read and is left as it is (" + readProblem_ + ")"};
+    const FileOutcome written = writeFileAtomically(path, text(), ReplaceRule::ReplaceLinkTarget);
+    if (written.failed()) return {false, written.message};
     return {true, ""};
 }
 
