@@ -34,7 +34,9 @@ IniFile IniFile::parse(std::string_view text) {
         const auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Every carriage return at the end goes, not only the one of a CR LF
+        // pair: a kept line must read back the same once written with LF.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view t = trim(line);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
             ini.sections_.push_back(Section{std::string(trim(t.substr(1, t.size() - 2))), {}});
@@ -130,9 +132,13 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 std::string IniFile::text() const {
     std::string out;
     bool first = true;
-    for (const Section& s : sections_) {
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
         if (s.name.empty() && s.entries.empty()) continue;
-        if (!s.name.empty()) {
+        // Only the lines before the first section go without a heading; an
+        // empty one ("[]") is written too, or its entries would join the
+        // section above at the next read.
+        if (i > 0) {
             if (!first) out += '\n';
             out += '[' + s.name + "]\n";
         }

@@ -75,6 +75,38 @@ TEST(IniFile, WritingOneSectionKeepsEveryOtherLine) {
         "\n[Other]\nX=y z\n");
 }
 
+// Written and read again, a file answers every entry as before, and a second
+// save writes the same text as the first.
+TEST(IniFile, WritingKeepsWhatEveryLineMeans) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        const char* value;  // nullptr: no such entry
+    } cases[] = {
+        // Entries under an empty heading belong to no section; written
+        // without it they joined the section above.
+        {"[e]\n[]\nBPS=\n[e]\nBPS==\n", "e", "BPS", "="},
+        {"[Preview]\nGain=1\n[]\nOffset=2\n", "Preview", "Offset", nullptr},
+        // Stray carriage returns at the end of a kept line.
+        {"; hand written\r\r\n[Phase]\r\n1=3\r\r\n", "Phase", "1", "3"},
+        {"[A]\nnot an entry\r\r\r\nX=1\n", "A", "X", "1"},
+    };
+    for (const Case& c : cases) {
+        const IniFile read = IniFile::parse(c.text);
+        const std::string once = read.text();
+        const IniFile back = IniFile::parse(once);
+        EXPECT_EQ(back.text(), once) << c.text;
+        for (const IniFile* ini : {&read, &back}) {
+            if (c.value == nullptr)
+                EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.text << "\n" << once;
+            else
+                EXPECT_EQ(ini->readString(c.section, c.key, "-"), c.value) << c.text << "\n"
+                                                                           << once;
+        }
+    }
+}
+
 TEST(IniFile, SaveReplacesTheFileAtomically) {
     const fs::path dir = freshDir("atomic");
     const fs::path file = dir / "vesto.ini";
