@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "app/collapsible_panel.h"
@@ -245,10 +248,15 @@ private slots:
         }
         vesto::test::FifoWatchdog watchOne(fifo.toStdString()), watchTwo(path.toStdString());
         const vesto::StyleResult r = vesto::applyVisualStyle(path);
-        // The parse test polishes a widget; the pictures are loaded as it is shown.
+        // Qt loads a sheet's pictures as it draws the widgets that use them.
         QWidget shown;
+        shown.setAttribute(Qt::WA_StyledBackground);
+        auto* layout = new QVBoxLayout(&shown);
+        layout->addWidget(new QPushButton("button"));
+        layout->addWidget(new QCheckBox("box"));
         shown.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        shown.grab();
         QVERIFY2(!watchOne.stop() && !watchTwo.stop(), "the style waited on a FIFO");
         QCOMPARE(r.source == vesto::StyleSource::StyleFile, usesFile);
         QCOMPARE(r.message.isEmpty(), usesFile);
