@@ -192,6 +192,9 @@ SkyRenderer::SkyRenderer(std::uint32_t seed, SensorFigures figures)
         s.b = static_cast<float>(1.3 - 0.6 * c);
         stars_.push_back(s);
     }
+    // Drawn top to bottom, neighbouring stars share the rows in the cache.
+    std::stable_sort(stars_.begin(), stars_.end(),
+                     [](const Star& a, const Star& b) { return a.y < b.y; });
     const double hot =
         kSkySize * static_cast<double>(kSkySize) * figures_.hotPixelsPerMillion / 1e6;
     for (int i = 0; i < static_cast<int>(hot); ++i) {
@@ -288,6 +291,29 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
                 int frameX = ax0 + (pxFirst - g.sensorX0) / bx;
                 if (pxFirst > pxLast || frameX >= ax1) continue;
                 float* row = extra.data() + static_cast<std::size_t>(frameY) * w;
+                const auto lightAt = [&](int x) {
+                    const int ch = colour ? channelAt(g.mosaic, x, frameY) : 1;
+                    return ch == 0 ? red : ch == 1 ? green : blue;
+                };
+                if (bx == 1) {
+                    // One sensor column per frame column (most frames): the
+                    // profile goes straight into the row, in single precision,
+                    // with the light of the filters of even and odd columns.
+                    const int count = std::min(pxLast - pxFirst + 1, ax1 - frameX);
+                    const float even = lightAt(frameX), odd = lightAt(frameX + 1);
+                    const auto qy = static_cast<float>(dy * dy * qScale);
+                    const auto qx = static_cast<float>(qScale);
+                    auto dx = static_cast<float>(pxFirst + 0.5 - sx);
+                    float* out = row + frameX;
+                    for (int k = 0; k < count; ++k, dx += 1.0f) {
+                        const float q = dx * dx * qx + qy;
+                        const auto i = static_cast<std::size_t>(q);
+                        const float frac = q - static_cast<float>(i);
+                        out[k] +=
+                            (prof[i] + (prof[i + 1] - prof[i]) * frac) * ((k & 1) ? odd : even);
+                    }
+                    continue;
+                }
                 // The sensor columns of one frame column are added up before
                 // the frame pixel gets them (no division per pixel either).
                 int left = bx - (pxFirst - g.sensorX0) % bx;  // sensor columns left in frameX
@@ -299,8 +325,7 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
                     const float frac = static_cast<float>(q - static_cast<double>(i));
                     sum += prof[i] + (prof[i + 1] - prof[i]) * frac;
                     if (--left == 0 || px == pxLast) {
-                        const int ch = colour ? channelAt(g.mosaic, frameX, frameY) : 1;
-                        row[frameX] += sum * (ch == 0 ? red : ch == 1 ? green : blue);
+                        row[frameX] += sum * lightAt(frameX);
                         sum = 0.0f;
                         left = bx;
                         if (++frameX >= ax1) break;
