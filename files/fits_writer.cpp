@@ -27,67 +27,70 @@ constexpr int kProbeSize = 10;
 // Names tried when files keep taking the free name before ours gets it.
 constexpr int kClashAttempts = 100;
 
-// cfitsio builds the whole file in memory; the bytes then go to the disk
-// through a temporary file of our own (see writeFitsFile). cfitsio would
-// otherwise create the file itself by name, following links and with no
-// way to make it exclusively.
-class FitsFile {
+constexpr std::size_t kBlock = 2880;  // FITS files are made of blocks of this size
+constexpr std::size_t kCardBytes = 80;
+constexpr std::string_view kEndCard =
+    "END                                                                             ";
+
+// cfitsio makes the header, in memory: the bytes then go to the disk through
+// a temporary file of our own (see writeFitsFile), followed by the data
+// unit. Given a name, cfitsio would create the file itself, following links
+// and with no way to make it exclusively.
+class HeaderMaker {
 public:
-    FitsFile() = default;
-    FitsFile(const FitsFile&) = delete;
-    FitsFile& operator=(const FitsFile&) = delete;
-    ~FitsFile() {
-        int status = 0;
-        close(status);
+    HeaderMaker() = default;
+    HeaderMaker(const HeaderMaker&) = delete;
+    HeaderMaker& operator=(const HeaderMaker&) = delete;
+    ~HeaderMaker() {
+        if (file_ != nullptr) {
+            // Without data: closing then writes no data unit into the memory
+            // file (tens of megabytes of zeros for a large frame).
+            int status = 0;
+            fits_modify_key_lng(file_, "NAXIS2", 0, "&", &status);
+            status = 0;
+            fits_close_file(file_, &status);
+        }
         std::free(buffer_);
     }
 
-    // expectedBytes sizes the buffer so that cfitsio seldom needs to grow it.
-    void create(std::size_t expectedBytes, int& status) {
-        size_ = expectedBytes;
+    void create(int& status) {
+        size_ = 4 * kBlock;
         buffer_ = std::malloc(size_);
         if (buffer_ == nullptr) {
             status = MEMORY_ALLOCATION;
             return;
         }
-        fits_create_memfile(&file_, &buffer_, &size_, kGrowBytes, std::realloc, &status);
+        fits_create_memfile(&file_, &buffer_, &size_, kBlock, std::realloc, &status);
         if (status != 0) file_ = nullptr;
     }
     fitsfile* get() const { return file_; }
-    bool isOpen() const { return file_ != nullptr; }
 
-    // Closes, which writes the last header and data blocks; the file's
-    // bytes are then bytes()[0, length).
-    void close(int& status) {
-        if (file_ == nullptr) return;
-        LONGLONG header = 0, data = 0, end = 0;
-        int addressStatus = 0;
-        fits_get_hduaddrll(file_, &header, &data, &end, &addressStatus);
-        fits_close_file(file_, &status);
-        file_ = nullptr;
-        length_ = addressStatus == 0 && end > 0 ? static_cast<std::size_t>(end) : 0;
-        if (status == 0 && length_ > size_) status = MEMORY_ALLOCATION;
+    // The header as cfitsio writes it to a file: its cards, the END card,
+    // and blanks to the end of the last block. Taken as text, so that the
+    // memory file never grows to hold the data unit.
+    std::string finish(int& status) {
+        if (status != 0 || file_ == nullptr) return {};
+        char* cards = nullptr;
+        int count = 0;
+        fits_hdr2str(file_, 0, nullptr, 0, &cards, &count, &status);
+        if (status != 0) return {};
+        // The cards, the END card last among them.
+        std::string header(cards, std::strlen(cards));
+        int freed = 0;
+        fits_free_memory(cards, &freed);
+        if (header.size() % kCardBytes != 0 || !header.ends_with(kEndCard)) {
+            status = BAD_HEADER_FILL;
+            return {};
+        }
+        header.resize((header.size() + kBlock - 1) / kBlock * kBlock, ' ');
+        return header;
     }
-    const void* bytes() const { return buffer_; }
-    std::size_t length() const { return length_; }
 
 private:
-    static constexpr std::size_t kGrowBytes = 1 << 20;
     fitsfile* file_ = nullptr;
-    void* buffer_ = nullptr;  // cfitsio may move it as the file grows
+    void* buffer_ = nullptr;  // cfitsio moves it as the header grows
     std::size_t size_ = 0;
-    std::size_t length_ = 0;
 };
-
-// Room for the header (cfitsio's cards, ours, long strings) and the padded
-// data unit: more than enough for any header we write.
-std::size_t expectedFileBytes(const FrameRegion& region, const FitsHeader& header) {
-    constexpr std::size_t kBlock = 2880;
-    const std::size_t cards = 16 + 4 * header.keys.size();
-    const std::size_t data =
-        static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 2;
-    return (cards * 80 / kBlock + 1) * kBlock + (data + kBlock - 1) / kBlock * kBlock;
-}
 
 std::string statusText(int status) {
     char text[FLEN_STATUS] = {};
@@ -140,20 +143,18 @@ int writeKey(fitsfile* file, const FitsKey& key) {
     return status;
 }
 
-// The samples go to cfitsio as the finished bytes of the data unit, a chunk
-// at a time. fits_write_img would convert them itself, but it hands them to
-// the disk 28,800 bytes at a time, which takes twice as long as the write of
-// the same bytes in large pieces; the byte writer passes each chunk on whole.
-int writeSamples(fitsfile* file, const FrameRegion& region) {
+// The data unit: the region's samples in the file's byte order, converted a
+// chunk at a time and written in large pieces, then zeros to the end of the
+// last block (the fill cfitsio writes for an image).
+void writeSamples(AtomicFile& out, const FrameRegion& region) {
     const std::size_t width = static_cast<std::size_t>(region.width);
     const std::size_t rowBytes = width * 2;
     const std::size_t frameRowBytes = static_cast<std::size_t>(region.frameWidth) * 2;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / rowBytes);
     // Left uninitialised: every byte is converted before it is written.
     const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[rowsPerChunk * rowBytes]);
-    int status = 0;
-    LONGLONG first = 1;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(region.height) && status == 0;) {
+    for (std::size_t y = 0;
+         y < static_cast<std::size_t>(region.height) && !out.status().failed();) {
         const std::size_t rows =
             std::min(rowsPerChunk, static_cast<std::size_t>(region.height) - y);
         for (std::size_t r = 0; r < rows; ++r) {
@@ -162,12 +163,14 @@ int writeSamples(fitsfile* file, const FrameRegion& region) {
                                       static_cast<std::size_t>(region.x) * 2;
             fitsSampleBytes(src, width, chunk.get() + r * rowBytes);
         }
-        const auto bytes = static_cast<LONGLONG>(rows * rowBytes);
-        fits_write_tblbytes(file, 1, first, bytes, chunk.get(), &status);
-        first += bytes;
+        out.write(chunk.get(), rows * rowBytes);
         y += rows;
     }
-    return status;
+    const std::size_t tail = rowBytes * static_cast<std::size_t>(region.height) % kBlock;
+    if (tail != 0) {
+        static const std::uint8_t zeros[kBlock] = {};
+        out.write(zeros, kBlock - tail);
+    }
 }
 
 std::string joined(const std::vector<std::string>& notes) {
@@ -190,20 +193,20 @@ bool regionFits(const FrameRegion& r) {
            r.y + r.height <= r.frameHeight;
 }
 
-// The whole file built by cfitsio and written to the temporary file; the
-// reason when it could not be, else empty. Keywords cfitsio refuses are
-// noted and left out; the rest of the file goes on.
+// The file written to the temporary file: cfitsio's header, then the data
+// unit. The reason when it could not be, else empty. Keywords cfitsio
+// refuses are noted and left out; the rest of the file goes on.
 std::string writeFitsBytes(AtomicFile& out, const FrameRegion& region, const FitsHeader& header,
                            std::vector<std::string>& notes) {
     if (out.status().failed()) return std::strerror(out.status().error);
-    FitsFile file;
+    HeaderMaker maker;
     int status = 0;
-    file.create(expectedFileBytes(region, header), status);
+    maker.create(status);
     long axes[2] = {region.width, region.height};
-    fits_create_img(file.get(), USHORT_IMG, 2, axes, &status);
+    fits_create_img(maker.get(), USHORT_IMG, 2, axes, &status);
     for (const FitsKey& key : header.keys) {
         if (status != 0) break;
-        const int keyStatus = writeKey(file.get(), key);
+        const int keyStatus = writeKey(maker.get(), key);
         if (keyStatus == 0) {
             // cfitsio leaves a remark on its message stack for mixed-case
             // long names ("Presion Time"); it is no error of this file.
@@ -215,13 +218,14 @@ std::string writeFitsBytes(AtomicFile& out, const FrameRegion& region, const Fit
             status = keyStatus;
         }
     }
-    if (status == 0) status = writeSamples(file.get(), region);
-    file.close(status);  // a failed file still gets closed
+    const std::string bytes = maker.finish(status);
     if (status != 0) {
         fits_report_error(stderr, status);
         return statusText(status);
     }
-    if (out.write(file.bytes(), file.length()).failed()) return std::strerror(out.status().error);
+    out.write(bytes.data(), bytes.size());
+    writeSamples(out, region);
+    if (out.status().failed()) return std::strerror(out.status().error);
     return {};
 }
 
