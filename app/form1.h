@@ -140,6 +140,7 @@ public:
     // --- Start-up, close, discovery --------------------------------------
     void FormCreate();
     void FormClose();
+    void ShowSettingsProblem(const std::string& problem);
     void DiscoverCameras();
     void DisableModelItems();
 

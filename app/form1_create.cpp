@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSlider>
 #include <iostream>
@@ -32,8 +33,9 @@ bool ticked(const QCheckBox* box) {
 
 void TForm1::FormCreate() {
     QApplication::beep();
-    // Without a usable style file the built-in dark theme stays.
-    vesto::applyVisualStyle(kStyleFile);
+    // Without a usable style file the built-in dark theme stays; a file that
+    // is there but refused is worth a word.
+    const vesto::StyleResult style = vesto::applyVisualStyle(kStyleFile);
 
     for (vesto::CollapsiblePanel* panel : {UIPreview, UIFocus, UICapture}) panel->setEnabled(false);
     App.OverlayFont = {0, 0.5, 0.5, 0.0, 1, 8};
@@ -63,8 +65,8 @@ void TForm1::FormCreate() {
     App.Register.Clamp = 0;
 
     // A bar set to a new position runs its change handler.
-    const vesto::MainSettings s =
-        vesto::loadMainSettings(vesto::IniFile::load(vesto::settingsFilePath()));
+    const vesto::IniFile settings = vesto::IniFile::load(vesto::settingsFilePath());
+    const vesto::MainSettings s = vesto::loadMainSettings(settings);
     PreviewGainBar->setValue(s.PreviewGain);
     PreviewOffsetBar->setValue(s.PreviewOffset);
     FocusGainBar->setValue(s.FocusGain);
@@ -94,7 +96,25 @@ void TForm1::FormCreate() {
     TrackBarV->setValue(TrackBarV->maximum());
     for (vesto::CollapsiblePanel* panel : {UIPreview, UIFocus, UICapture}) panel->close();
     English1->setChecked(true);
+    if (style.source == vesto::StyleSource::BuiltIn) {
+        const QString warning = "Warn:Style file not used, " + style.message;
+        std::cerr << warning.toStdString() << '\n';
+        StatusBar1->setPanelText(6, warning);
+    }
+    if (!settings.readProblem().empty()) ShowSettingsProblem(settings.readProblem());
     DiscoverCameras();
+}
+
+// Shown without blocking the start; the close then leaves the file alone.
+void TForm1::ShowSettingsProblem(const std::string& problem) {
+    const QString text = "The settings file cannot be read: " + QString::fromStdString(problem) +
+                         "\nThe defaults are used, and the file is left as it is.";
+    std::cerr << text.toStdString() << '\n';
+    auto* box = new QMessageBox(QMessageBox::Critical, "ERROR", text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("SettingsFileError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void TForm1::FormClose() {

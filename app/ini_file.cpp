@@ -1,15 +1,10 @@
 #include "app/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace vesto {
 namespace {
@@ -39,7 +34,9 @@ IniFile IniFile::parse(std::string_view text) {
         const auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Every carriage return at the end goes, not only the one of a CR LF
+        // pair: a kept line must read back the same once written with LF.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view t = trim(line);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
             ini.sections_.push_back(Section{std::string(trim(t.substr(1, t.size() - 2))), {}});
@@ -60,11 +57,10 @@ IniFile IniFile::parse(std::string_view text) {
 }
 
 IniFile IniFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return parse("");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    const FileRead file = readRegularFile(path, kMaxSettingsBytes);
+    IniFile ini = parse(file.bytes);
+    if (!file.read() && file.status != FileReadStatus::Missing) ini.readProblem_ = file.message;
+    return ini;
 }
 
 const IniFile::Entry* IniFile::find(std::string_view section, std::string_view key) const {
@@ -136,9 +132,13 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 std::string IniFile::text() const {
     std::string out;
     bool first = true;
-    for (const Section& s : sections_) {
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
         if (s.name.empty() && s.entries.empty()) continue;
-        if (!s.name.empty()) {
+        // Only the lines before the first section go without a heading; an
+        // empty one ("[]") is written too, or its entries would join the
+        // section above at the next read.
+        if (i > 0) {
             if (!first) out += '\n';
             out += '[' + s.name + "]\n";
         }
@@ -150,32 +150,10 @@ std::string IniFile::text() const {
 }
 
 IniSaveResult IniFile::save(const std::string& path) const {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, tmp + ": " + std::strerror(errno)};
-    const std::string data = text();
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return {false, path + ": " + why};
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return {false, path + ": " + why};
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return {false, path + ": " + why};
-    }
+    if (!readProblem_.empty())
+        return {false, "the file could not be read and is left as it is (" + readProblem_ + ")"};
+    const FileOutcome written = writeFileAtomically(path, text(), ReplaceRule::ReplaceLinkTarget);
+    if (written.failed()) return {false, written.message};
     return {true, ""};
 }
 

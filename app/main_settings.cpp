@@ -1,7 +1,6 @@
 #include "app/main_settings.h"
 
-#include <limits.h>
-#include <sys/stat.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,12 +68,30 @@ void setSettingsFilePath(const std::string& path) {
     overridePath() = path;
 }
 
+std::string programPathAsStarted() {
+    namespace fs = std::filesystem;
+    // Taken once, against the folder the program started in.
+    static const std::string path = [] {
+        // The name the system was asked to run. /proc/self/exe would name
+        // the file as it is now, "vesto (deleted)" once an update replaced it.
+        const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        if (started == nullptr || *started == '\0') return std::string("vesto");
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(started, ec);
+        if (ec) return std::string(started);
+        // Started through a link, the program keeps its settings beside the
+        // file the link names.
+        const fs::path whole = fs::weakly_canonical(absolute, ec);
+        return ec ? absolute.lexically_normal().string() : whole.string();
+    }();
+    return path;
+}
+
 std::string settingsFilePath() {
     if (!overridePath().empty()) return overridePath();
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = "vesto";
+    const fs::path exe = programPathAsStarted();
     const std::string name = exe.stem().string() + ".ini";
     const fs::path dir = exe.parent_path();
     // An installed program never writes beside itself, even where it could (root).

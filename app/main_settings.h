@@ -31,10 +31,12 @@ MainSettings loadMainSettings(const IniFile& ini);
 // In the order the main window's close writes them.
 void storeMainSettings(IniFile& ini, const MainSettings& s, const CloseOnlyOptions& options);
 
-// The settings file: the executable's name with ".ini", beside it; for an
-// installed program, or when that folder cannot be written,
-// $XDG_CONFIG_HOME/vesto/ (default ~/.config/vesto/) instead.
+// The settings file: the program's name with ".ini", beside the program as
+// it was started; for an installed program, or when that folder cannot be
+// written, $XDG_CONFIG_HOME/vesto/ (default ~/.config/vesto/) instead.
 std::string settingsFilePath();
+// The program's file as it was started, whole (links resolved).
+std::string programPathAsStarted();
 // Tests point the program at a file of their own; empty restores the default.
 void setSettingsFilePath(const std::string& path);
 

@@ -7,6 +7,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "platform/regular_file.h"
+
 namespace vesto {
 namespace {
 
@@ -38,6 +40,44 @@ bool hasControlCharacters(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 0x20 && c != '\n' && c != '\r' && c != '\t') return true;
     return false;
+}
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// A CSS escape at text[i]: a backslash with up to six hex digits (and one
+// blank after them), or a backslash keeping the next character as it is.
+void appendEscape(const QString& text, qsizetype& i, QString& out) {
+    ++i;
+    char32_t code = 0;
+    int digits = 0;
+    for (; i < text.size() && digits < 6 && hexValue(text[i]) >= 0; ++i, ++digits)
+        code = code * 16 + static_cast<char32_t>(hexValue(text[i]));
+    if (digits > 0) {
+        if (i < text.size() && text[i].isSpace()) ++i;
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+        out += QString::fromUcs4(&code, 1);
+    } else if (i < text.size()) {
+        out += text[i++];
+    }
+}
+
+// The pictures a style sheet names must be regular files of a sane size:
+// Qt opens them as it draws, and a FIFO there would hold the program.
+QString pictureProblem(const QString& sheet) {
+    for (const QString& name : styleSheetUrls(sheet)) {
+        if (name.startsWith(':')) continue;  // built into the program
+        const FileRead look =
+            vesto::checkRegularFile(QFile::encodeName(name).toStdString(), kMaxStylePictureBytes);
+        if (!look.read() && look.status != FileReadStatus::Missing)
+            return "url(" + name + ") is refused, " + QString::fromStdString(look.message);
+    }
+    return {};
 }
 
 QPalette darkPalette() {
@@ -73,6 +113,37 @@ QPalette darkPalette() {
 }
 
 }  // namespace
+
+QStringList styleSheetUrls(const QString& sheet) {
+    QStringList urls;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = sheet.indexOf(QLatin1String("url("), from, Qt::CaseInsensitive);
+        if (at < 0) break;
+        qsizetype i = at + 4;
+        while (i < sheet.size() && sheet[i].isSpace()) ++i;
+        QChar quote;
+        if (i < sheet.size() && (sheet[i] == '"' || sheet[i] == '\'')) quote = sheet[i++];
+        QString raw, name;
+        while (i < sheet.size()) {
+            const QChar c = sheet[i];
+            if (quote.isNull() ? (c == ')' || c.isSpace()) : c == quote) break;
+            const qsizetype escape = i;
+            if (c == '\\') {
+                appendEscape(sheet, i, name);
+            } else {
+                name += c;
+                ++i;
+            }
+            raw += sheet.mid(escape, i - escape);
+        }
+        // Both spellings, whichever the picture loader goes by.
+        if (!name.isEmpty()) urls << name;
+        if (raw != name && !raw.isEmpty()) urls << raw;
+        from = i;
+    }
+    return urls;
+}
 
 QString darkStyleSheet() {
     return QStringLiteral(R"(
@@ -133,17 +204,21 @@ void applyDarkTheme() {
 
 StyleResult applyVisualStyle(const QString& styleFile) {
     applyDarkTheme();
-    QFile file(styleFile);
-    if (!file.exists()) return {StyleSource::BuiltIn, styleFile + ": not found"};
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {StyleSource::BuiltIn, styleFile + ": " + file.errorString()};
-    const QByteArray bytes = file.readAll();
+    const FileRead file =
+        readRegularFile(QFile::encodeName(styleFile).toStdString(), kMaxStyleBytes);
+    if (file.status == FileReadStatus::Missing)
+        return {StyleSource::Missing, styleFile + ": not found"};
+    if (!file.read()) return {StyleSource::BuiltIn, QString::fromStdString(file.message)};
+    const QByteArray bytes = QByteArray::fromStdString(file.bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString sheet = QString(utf8(bytes)).trimmed();
     if (sheet.isEmpty()) return {StyleSource::BuiltIn, styleFile + ": empty"};
     // A style sheet is text; a binary style file of some other toolkit is not.
     if (utf8.hasError() || bytes.contains('\0') || hasControlCharacters(sheet))
         return {StyleSource::BuiltIn, styleFile + ": not a text style sheet"};
+    // Checked before Qt sees the sheet: even the parse test draws its pictures.
+    if (const QString problem = pictureProblem(sheet); !problem.isEmpty())
+        return {StyleSource::BuiltIn, styleFile + ": " + problem};
     if (!styleSheetParses(sheet))
         return {StyleSource::BuiltIn, styleFile + ": not a usable style sheet"};
     qApp->setStyleSheet(sheet);

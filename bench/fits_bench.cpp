@@ -3,12 +3,13 @@
 // to a file in the same folder (the baseline, timed in every iteration). A
 // second baseline converts the samples to the file's byte order a chunk at a
 // time and writes each chunk with fwrite: the least any writer of this format
-// does, so x_convert_fwrite shows what cfitsio and the header add. The three
-// take turns going first. The counters are medians over the iterations of
-// WriteFits time / baseline time; after the runs a table lists them. The
-// files go to the system's temporary folder and are removed between
-// iterations.
+// does, so x_convert_fwrite shows what cfitsio and the header add. WriteFits
+// flushes the file to the disk before it names it, so a third baseline is
+// fwrite followed by fsync (x_fwrite_fsync). The four take turns going first. The counters are
+// medians over the iterations of WriteFits time / baseline time; after the runs a table lists them.
+// The files go to the system's temporary folder and are removed between iterations.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,10 +56,12 @@ void fillFrame() {
     values.FrameStartUtcMs = 1797456605123;
 }
 
-bool fwriteFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+bool fwriteFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                bool flush = false) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool wrote = std::fwrite(bytes, 1, size, file) == size;
+    bool wrote = std::fwrite(bytes, 1, size, file) == size;
+    if (flush) wrote = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && wrote;
     return std::fclose(file) == 0 && wrote;
 }
 
@@ -68,6 +71,7 @@ void run(benchmark::State& state, const std::string& name, bool trimmed) {
     const std::string rawPath = (dir / "frame.raw").string();
     const std::string fitsPath = (dir / "frame.fit").string();
     const std::string convertedPath = (dir / "frame.be").string();
+    const std::string flushedPath = (dir / "frame.synced").string();
     FitsSaveOptions options;
     options.imageAreaOnly = trimmed;
     App.FrameAreaX = 24;
@@ -100,29 +104,31 @@ void run(benchmark::State& state, const std::string& name, bool trimmed) {
         return std::fclose(file) == 0 && wrote;
     };
 
-    std::vector<double> convertRatios;
+    std::vector<double> convertRatios, flushRatios;
     int turn = 0;
     for (auto _ : state) {
         // The writes take turns going first, so that none always meets the
         // others' pages still waiting to reach the disk.
-        double seconds[3] = {};
-        bool ok[3] = {};
+        double seconds[4] = {};
+        bool ok[4] = {};
         FitsWriteResult result;
-        for (int step = 0; step < 3; ++step) {
-            const int which = (step + turn) % 3;
+        for (int step = 0; step < 4; ++step) {
+            const int which = (step + turn) % 4;
             const auto t0 = Clock::now();
             if (which == 0) {
                 result = WriteFits(fitsPath, CaptureBuffer, options);
                 ok[0] = result.written();
             } else if (which == 1) {
                 ok[1] = fwriteFile(rawPath, CaptureBuffer, bytes);
-            } else {
+            } else if (which == 2) {
                 ok[2] = convertAndWrite(convertedPath);
+            } else {
+                ok[3] = fwriteFile(flushedPath, CaptureBuffer, bytes, true);
             }
             seconds[which] = std::chrono::duration<double>(Clock::now() - t0).count();
         }
-        turn = (turn + 1) % 3;
-        if (!ok[0] || !ok[1] || !ok[2]) {
+        turn = (turn + 1) % 4;
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3]) {
             state.SkipWithError(
                 ("cannot write in " + dir.string() + ": " + result.message).c_str());
             break;
@@ -130,16 +136,19 @@ void run(benchmark::State& state, const std::string& name, bool trimmed) {
         fwriteSeconds += seconds[1];
         runRatios.push_back(seconds[0] / seconds[1]);
         convertRatios.push_back(seconds[0] / seconds[2]);
+        flushRatios.push_back(seconds[0] / seconds[3]);
         state.SetIterationTime(seconds[0]);
         fs::remove(rawPath);
         fs::remove(fitsPath);
         fs::remove(convertedPath);
+        fs::remove(flushedPath);
     }
     fs::remove_all(dir);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
     state.counters["x_fwrite"] = median(runRatios);
     state.counters["x_convert_fwrite"] = median(convertRatios);
+    state.counters["x_fwrite_fsync"] = median(flushRatios);
     state.counters["fwrite_ms"] =
         1e3 * fwriteSeconds /
         static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
@@ -147,6 +156,8 @@ void run(benchmark::State& state, const std::string& name, bool trimmed) {
     all.insert(all.end(), runRatios.begin(), runRatios.end());
     auto& floor = ratios()[name + " vs converted fwrite"];
     floor.insert(floor.end(), convertRatios.begin(), convertRatios.end());
+    auto& flushed = ratios()[name + " vs fwrite and fsync"];
+    flushed.insert(flushed.end(), flushRatios.begin(), flushRatios.end());
 }
 
 }  // namespace
@@ -167,7 +178,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     vesto::bench::printRatioTable(
-        "WriteFits time as a multiple of fwrite of the same sample bytes, and of the\n"
-        "same bytes converted to FITS order in chunks and written with fwrite (median):");
+        "WriteFits time as a multiple of fwrite of the same sample bytes, of the same\n"
+        "bytes converted to FITS order in chunks and written with fwrite, and of fwrite\n"
+        "followed by fsync (median):");
     return 0;
 }

@@ -1,7 +1,7 @@
 // Speed of the simulated cameras' sky frames: rendering the sensor's picture
 // and encoding it in the camera's raw layout, for the largest read-out of a
-// few models. The baselines are the simulated download of the same bytes at
-// 20 MB/s (x_download: generation time over download time, which must stay
+// few models after 10 s, and of the biggest after 600 s. The baselines are the simulated download
+// of the same bytes at 20 MB/s (x_download: generation time over download time, which must stay
 // well below 1) and memcpy of the same bytes, timed in every iteration
 // (x_memcpy). After the runs a table lists both ratios.
 #include <benchmark/benchmark.h>
@@ -41,11 +41,12 @@ const sim::SimCameraInfo& cameraOf(std::string_view model) {
     return sim::kSimCameras[0];
 }
 
-void run(benchmark::State& state, const std::string& name, const char* model, CameraFamily family) {
+void run(benchmark::State& state, const std::string& name, const char* model, CameraFamily family,
+         int exposureSeconds) {
     RegisterInputs in;
     in.gainBar = 30;
     in.offsetBar = 120;
-    in.exposureBar = 10;
+    in.exposureBar = exposureSeconds;
     in.captureUnitSeconds = true;
     in.BinMode = 1;
     in.CameraCodeFlag = 1;
@@ -94,10 +95,17 @@ void registerAll() {
         const std::string name = std::string("SkyFrame/") + model + "_CAP_1x1";
         benchmark::RegisterBenchmark(
             name.c_str(),
-            [name, model, family](benchmark::State& state) { run(state, name, model, family); })
+            [name, model, family](benchmark::State& state) { run(state, name, model, family, 10); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    // Stars reach further the longer the exposure: the biggest frame after ten minutes.
+    const std::string name = "SkyFrame/NVX66_CAP_1x1_600s";
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [name](benchmark::State& state) { run(state, name, "NVX66", CameraFamily::NVX66, 600); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -210,7 +210,12 @@ HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry& model) {
     HeldFrameSave save;
     save.imageAreaOnly = o.trim;
     save.colorCamera = model.colorTick == Tri::On;
-    save.userKeywords = userKeywordsOf(startupFitHeaderTable().table);
+    const FitHeaderLoad table = startupFitHeaderTable();
+    // A table that cannot be read leaves the frames without user keywords; say so.
+    if (table.status == FitHeaderLoadStatus::CannotRead ||
+        table.status == FitHeaderLoadStatus::Damaged)
+        std::fprintf(stderr, "vesto-cli %s: %s\n", o.command, table.message.c_str());
+    save.userKeywords = userKeywordsOf(table.table);
     return save;
 }
 

@@ -9,6 +9,10 @@ if(VESTO_SANITIZE)
   target_compile_options(vesto_options INTERFACE -fsanitize=${_vesto_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vesto_options INTERFACE -fsanitize=${_vesto_san})
 endif()
+if(VESTO_BUILD_FUZZ)
+  # Coverage for libFuzzer in every library; the harnesses add its main().
+  target_compile_options(vesto_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(vesto_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # vesto_library(name SOURCES ... LIBS ...): one static library per subsystem folder.

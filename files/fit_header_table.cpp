@@ -1,13 +1,8 @@
 #include "files/fit_header_table.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "files/csv_text.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace vesto {
 
@@ -108,53 +103,18 @@ FitHeaderLoad parseFitHeaderCsv(std::string_view bytes) {
 }
 
 FitHeaderLoad loadFitHeaderFile(const std::string& path) {
-    FitHeaderLoad load;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT) return load;  // Missing
-        load.status = FitHeaderLoadStatus::CannotRead;
-        load.message = path + ": " + std::strerror(errno);
-        return load;
-    }
-    std::string bytes;
-    char buffer[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) {
-        load.status = FitHeaderLoadStatus::CannotRead;
-        load.message = path + ": " + std::strerror(readError);
-        return load;
-    }
-    load = parseFitHeaderCsv(bytes);
+    const FileRead file = readRegularFile(path, kMaxFitHeaderBytes);
+    if (file.status == FileReadStatus::Missing) return {};
+    if (!file.read()) return {FitHeaderLoadStatus::CannotRead, file.message, {}};
+    FitHeaderLoad load = parseFitHeaderCsv(file.bytes);
     if (!load.message.empty()) load.message = path + ", " + load.message;
     return load;
 }
 
 FitHeaderSave saveFitHeaderFile(const std::string& path, const FitHeaderTable& table) {
-    const auto fail = [&](const std::string& tmp, int error) {
-        if (!tmp.empty()) ::unlink(tmp.c_str());
-        return FitHeaderSave{FitHeaderSaveStatus::CannotWrite, path + ": " + std::strerror(error)};
-    };
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("", errno);
-    const std::string data = fitHeaderCsv(table);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(tmp, error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return fail(tmp, errno);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(tmp, errno);
+    const FileOutcome written =
+        writeFileAtomically(path, fitHeaderCsv(table), ReplaceRule::Replace);
+    if (written.failed()) return {FitHeaderSaveStatus::CannotWrite, written.message};
     return {FitHeaderSaveStatus::Saved, ""};
 }
 

@@ -5,6 +5,7 @@
 // its rows 1, 2, ... as user keywords. Everything here works without windows,
 // so the command-line capture reads the same table the program would.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ inline constexpr int kFitHeaderRows = 60;
 inline constexpr int kFitHeaderDefaultRows = 44;     // rows 1-44 get the standard keywords
 inline constexpr int kFitHeaderClearedRowsEnd = 48;  // rows 45-48 lose keyword, type, description
 inline constexpr const char* kFitHeaderFileName = "FITHEADER.csv";
+// Sixty rows of short texts stay far below this; a larger file is refused
+// whole, so a runaway one cannot hold up the start.
+inline constexpr std::size_t kMaxFitHeaderBytes = 256 << 10;
 
 struct FitHeaderTable {
     std::array<std::array<std::string, kFitHeaderColumns>, kFitHeaderRows> cells{};
@@ -55,7 +59,8 @@ enum class FitHeaderLoadStatus {
     Loaded,
     Missing,     // no file: the table is empty
     Damaged,     // loaded what could be read; message says what was wrong
-    CannotRead,  // the table is empty; message says why
+    CannotRead,  // the table is empty; message says why (also for a folder, a FIFO
+                 // or a device at the name, and a file over kMaxFitHeaderBytes)
 };
 
 struct FitHeaderLoad {
@@ -75,7 +80,8 @@ struct FitHeaderSave {
     std::string message;  // why not; the old file is then left as it was
 };
 
-// Replaces the file in one step: written beside it, then renamed over it.
+// Replaces the file in one step: written beside it under a name of its own,
+// flushed, then renamed over it.
 FitHeaderSave saveFitHeaderFile(const std::string& path, const FitHeaderTable& table);
 
 // The table as a start of the program leaves it: the file loaded (when it

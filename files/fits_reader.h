@@ -8,7 +8,18 @@
 
 namespace vesto {
 
-enum class FitsReadStatus { Read, CannotOpen, NotAnImage, UnsupportedType, ReadFailed };
+enum class FitsReadStatus {
+    Read,
+    CannotOpen,
+    NotAnImage,
+    UnsupportedType,
+    ReadFailed,
+    BadSize,  // the header claims more samples than the file holds, or than any frame has
+};
+
+// Far above any camera's frame (the largest is 4144 x 4128): a header that
+// claims more is refused before anything is allocated.
+inline constexpr std::uint64_t kMaxFitsSamples = std::uint64_t{1} << 28;
 
 struct FitsImage {
     int width = 0, height = 0;
@@ -27,7 +38,8 @@ struct FitsReadResult {
 
 // A two-dimensional primary image of 16-bit integers, BZERO and BSCALE applied
 // by cfitsio. The file's first row becomes the frame's first (top) row, as
-// our writer stores it.
+// our writer stores it. Every size the header claims is checked against the
+// file before the samples are read; only a regular file is opened.
 FitsReadResult readFitsImage(const std::string& path);
 
 }  // namespace vesto

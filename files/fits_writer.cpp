@@ -1,17 +1,20 @@
 #include "files/fits_writer.h"
 
 #include <fitsio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "app/app_state.h"
+#include "platform/atomic_file.h"
 
 namespace vesto {
 namespace {
@@ -19,37 +22,74 @@ namespace {
 // Bytes of samples converted and handed to cfitsio at a time: large enough
 // that each goes to the disk in one write, small enough to stay in the cache.
 constexpr std::size_t kChunkBytes = 1 << 20;
+// The probe's image: 10 x 10 samples.
+constexpr int kProbeSize = 10;
+// Names tried when files keep taking the free name before ours gets it.
+constexpr int kClashAttempts = 100;
 
-// Owns an open cfitsio file; closes it on every path out.
-class FitsFile {
+constexpr std::size_t kBlock = 2880;  // FITS files are made of blocks of this size
+constexpr std::size_t kCardBytes = 80;
+constexpr std::string_view kEndCard =
+    "END                                                                             ";
+
+// cfitsio makes the header, in memory: the bytes then go to the disk through
+// a temporary file of our own (see writeFitsFile), followed by the data
+// unit. Given a name, cfitsio would create the file itself, following links
+// and with no way to make it exclusively.
+class HeaderMaker {
 public:
-    FitsFile() = default;
-    FitsFile(const FitsFile&) = delete;
-    FitsFile& operator=(const FitsFile&) = delete;
-    ~FitsFile() {
-        int status = 0;
-        close(status);
+    HeaderMaker() = default;
+    HeaderMaker(const HeaderMaker&) = delete;
+    HeaderMaker& operator=(const HeaderMaker&) = delete;
+    ~HeaderMaker() {
+        if (file_ != nullptr) {
+            // Without data: closing then writes no data unit into the memory
+            // file (tens of megabytes of zeros for a large frame).
+            int status = 0;
+            fits_modify_key_lng(file_, "NAXIS2", 0, "&", &status);
+            status = 0;
+            fits_close_file(file_, &status);
+        }
+        std::free(buffer_);
     }
 
-    // cfitsio takes the name as it stands, but drops leading blanks; a
-    // relative name is anchored to the current folder so none is lost.
-    void create(const std::string& path, int& status) {
-        const std::string literal = path.starts_with('/') ? path : "./" + path;
-        fits_create_diskfile(&file_, literal.c_str(), &status);
+    void create(int& status) {
+        size_ = 4 * kBlock;
+        buffer_ = std::malloc(size_);
+        if (buffer_ == nullptr) {
+            status = MEMORY_ALLOCATION;
+            return;
+        }
+        fits_create_memfile(&file_, &buffer_, &size_, kBlock, std::realloc, &status);
         if (status != 0) file_ = nullptr;
     }
     fitsfile* get() const { return file_; }
-    bool isOpen() const { return file_ != nullptr; }
 
-    // Flushes and closes; status tells whether the last bytes reached the file.
-    void close(int& status) {
-        if (file_ == nullptr) return;
-        fits_close_file(file_, &status);
-        file_ = nullptr;
+    // The header as cfitsio writes it to a file: its cards, the END card,
+    // and blanks to the end of the last block. Taken as text, so that the
+    // memory file never grows to hold the data unit.
+    std::string finish(int& status) {
+        if (status != 0 || file_ == nullptr) return {};
+        char* cards = nullptr;
+        int count = 0;
+        fits_hdr2str(file_, 0, nullptr, 0, &cards, &count, &status);
+        if (status != 0) return {};
+        // The cards, the END card last among them.
+        std::string header(cards, std::strlen(cards));
+        int freed = 0;
+        fits_free_memory(cards, &freed);
+        if (header.size() % kCardBytes != 0 || !header.ends_with(kEndCard)) {
+            status = BAD_HEADER_FILL;
+            return {};
+        }
+        header.resize((header.size() + kBlock - 1) / kBlock * kBlock, ' ');
+        return header;
     }
 
 private:
     fitsfile* file_ = nullptr;
+    void* buffer_ = nullptr;  // cfitsio moves it as the header grows
+    std::size_t size_ = 0;
 };
 
 std::string statusText(int status) {
@@ -58,34 +98,10 @@ std::string statusText(int status) {
     return text;
 }
 
-// A failed call keeps the first failure's status and the system's reason.
-struct Failure {
-    int status = 0;
-    int osError = 0;
-
-    // Call before a step; errno then belongs to it.
-    static void begin() { errno = 0; }
-    void check(int stepStatus) {
-        if (status != 0 || stepStatus == 0) return;
-        status = stepStatus;
-        osError = errno;
-    }
-    std::string reason() const {
-        std::string text = statusText(status);
-        if (osError != 0) text += ": " + std::string(std::strerror(osError));
-        return text;
-    }
-};
-
 bool pathTaken(const std::string& path) {
     std::error_code ec;
     const auto state = std::filesystem::symlink_status(path, ec);
     return !ec && state.type() != std::filesystem::file_type::not_found;
-}
-
-void removeFile(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
 }
 
 // Keyword errors (cfitsio's 2xx) refuse one card; the file goes on.
@@ -127,20 +143,18 @@ int writeKey(fitsfile* file, const FitsKey& key) {
     return status;
 }
 
-// The samples go to cfitsio as the finished bytes of the data unit, a chunk
-// at a time. fits_write_img would convert them itself, but it hands them to
-// the disk 28,800 bytes at a time, which takes twice as long as the write of
-// the same bytes in large pieces; the byte writer passes each chunk on whole.
-int writeSamples(fitsfile* file, const FrameRegion& region) {
+// The data unit: the region's samples in the file's byte order, converted a
+// chunk at a time and written in large pieces, then zeros to the end of the
+// last block (the fill cfitsio writes for an image).
+void writeSamples(AtomicFile& out, const FrameRegion& region) {
     const std::size_t width = static_cast<std::size_t>(region.width);
     const std::size_t rowBytes = width * 2;
     const std::size_t frameRowBytes = static_cast<std::size_t>(region.frameWidth) * 2;
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / rowBytes);
     // Left uninitialised: every byte is converted before it is written.
     const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[rowsPerChunk * rowBytes]);
-    int status = 0;
-    LONGLONG first = 1;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(region.height) && status == 0;) {
+    for (std::size_t y = 0;
+         y < static_cast<std::size_t>(region.height) && !out.status().failed();) {
         const std::size_t rows =
             std::min(rowsPerChunk, static_cast<std::size_t>(region.height) - y);
         for (std::size_t r = 0; r < rows; ++r) {
@@ -149,12 +163,14 @@ int writeSamples(fitsfile* file, const FrameRegion& region) {
                                       static_cast<std::size_t>(region.x) * 2;
             fitsSampleBytes(src, width, chunk.get() + r * rowBytes);
         }
-        const auto bytes = static_cast<LONGLONG>(rows * rowBytes);
-        fits_write_tblbytes(file, 1, first, bytes, chunk.get(), &status);
-        first += bytes;
+        out.write(chunk.get(), rows * rowBytes);
         y += rows;
     }
-    return status;
+    const std::size_t tail = rowBytes * static_cast<std::size_t>(region.height) % kBlock;
+    if (tail != 0) {
+        static const std::uint8_t zeros[kBlock] = {};
+        out.write(zeros, kBlock - tail);
+    }
 }
 
 std::string joined(const std::vector<std::string>& notes) {
@@ -175,6 +191,52 @@ bool regionFits(const FrameRegion& r) {
     return r.data != nullptr && r.frameWidth > 0 && r.frameHeight > 0 && r.width > 0 &&
            r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= r.frameWidth &&
            r.y + r.height <= r.frameHeight;
+}
+
+// The file written to the temporary file: cfitsio's header, then the data
+// unit. The reason when it could not be, else empty. Keywords cfitsio
+// refuses are noted and left out; the rest of the file goes on.
+std::string writeFitsBytes(AtomicFile& out, const FrameRegion& region, const FitsHeader& header,
+                           std::vector<std::string>& notes) {
+    if (out.status().failed()) return std::strerror(out.status().error);
+    HeaderMaker maker;
+    int status = 0;
+    maker.create(status);
+    long axes[2] = {region.width, region.height};
+    fits_create_img(maker.get(), USHORT_IMG, 2, axes, &status);
+    for (const FitsKey& key : header.keys) {
+        if (status != 0) break;
+        const int keyStatus = writeKey(maker.get(), key);
+        if (keyStatus == 0) {
+            // cfitsio leaves a remark on its message stack for mixed-case
+            // long names ("Presion Time"); it is no error of this file.
+            fits_clear_errmsg();
+        } else if (isKeywordError(keyStatus)) {
+            notes.push_back("Warn:Keyword " + key.name + " not written, " + statusText(keyStatus));
+            fits_report_error(stderr, keyStatus);
+        } else {
+            status = keyStatus;
+        }
+    }
+    const std::string bytes = maker.finish(status);
+    if (status != 0) {
+        fits_report_error(stderr, status);
+        return statusText(status);
+    }
+    out.write(bytes.data(), bytes.size());
+    writeSamples(out, region);
+    if (out.status().failed()) return std::strerror(out.status().error);
+    return {};
+}
+
+// A name longer than its folder allows cannot be saved; the probe says so
+// before the user's frame meets it.
+bool nameTooLong(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t length = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    return most > 0 && length > static_cast<std::size_t>(most);
 }
 
 }  // namespace
@@ -228,55 +290,29 @@ FitsWriteResult writeFitsFile(const std::string& name, const FrameRegion& region
                               const FitsHeader& header) {
     FitsWriteResult result;
     result.path = freeFileName(name);
-    if (result.path != name) result.notes.push_back(renameText(result.path));
-    result.notes.insert(result.notes.end(), header.notes.begin(), header.notes.end());
-    if (!regionFits(region))
+    result.notes = header.notes;
+    const auto noteRename = [&] {
+        if (result.path != name) result.notes.insert(result.notes.begin(), renameText(result.path));
+    };
+    if (!regionFits(region)) {
+        noteRename();
         return notWritten(result, "the rectangle to write lies outside the frame");
-
-    Failure failure;
-    FitsFile file;
-    Failure::begin();
-    int status = 0;
-    file.create(result.path, status);
-    failure.check(status);
-    if (file.isOpen()) {
-        long axes[2] = {region.width, region.height};
-        Failure::begin();
-        fits_create_img(file.get(), USHORT_IMG, 2, axes, &status);
-        failure.check(status);
-        for (const FitsKey& key : header.keys) {
-            if (failure.status != 0) break;
-            Failure::begin();
-            const int keyStatus = writeKey(file.get(), key);
-            if (keyStatus == 0) {
-                // cfitsio leaves a remark on its message stack for mixed-case
-                // long names ("Presion Time"); it is no error of this file.
-                fits_clear_errmsg();
-                continue;
-            }
-            if (isKeywordError(keyStatus)) {
-                result.notes.push_back("Warn:Keyword " + key.name + " not written, " +
-                                       statusText(keyStatus));
-                fits_report_error(stderr, keyStatus);
-                continue;
-            }
-            failure.check(keyStatus);
-        }
-        if (failure.status == 0) {
-            Failure::begin();
-            failure.check(writeSamples(file.get(), region));
-        }
-        Failure::begin();
-        int closeStatus = failure.status;  // a failed file still gets closed
-        file.close(closeStatus);
-        failure.check(closeStatus);
     }
-    if (failure.status != 0) {
-        fits_report_error(stderr, failure.status);
-        // The name was free a moment ago: whatever stands there now is ours.
-        if (pathTaken(result.path)) removeFile(result.path);
-        return notWritten(result, failure.reason());
+    // Written under a temporary name and given the free name only when
+    // complete: a failure or a kill never leaves a torn file there, and a
+    // file that takes the name meanwhile is never replaced or removed.
+    AtomicFile file(result.path, ReplaceRule::KeepExisting);
+    std::string failure = writeFitsBytes(file, region, header, result.notes);
+    if (failure.empty()) {
+        FileOutcome done = file.commit();
+        for (int attempt = 0; done.error == EEXIST && attempt < kClashAttempts; ++attempt) {
+            result.path = freeFileName(result.path);
+            done = file.commitAs(result.path);
+        }
+        if (done.failed()) failure = std::strerror(done.error);
     }
+    noteRename();
+    if (!failure.empty()) return notWritten(result, failure);
     result.outcome = FitsWriteOutcome::Written;
     result.message = joined(result.notes);
     return result;
@@ -327,17 +363,24 @@ ProbeResult ProbeSaveLocation(const std::string& name) {
         result.message = probe + " already exists";
         return result;
     }
-    const FitsWriteResult written = WriteFitsPlain(probe, 10, 10, CaptureBuffer);
-    // A clash rename would mean another program made the probe name meanwhile.
-    if (written.written() && written.path != probe) removeFile(written.path);
-    if (!written.written() || written.path != probe) {
-        result.message = written.written() ? probe + " appeared while probing" : written.message;
+    if (nameTooLong(probe)) {
+        result.message = probe + ": " + std::strerror(ENAMETOOLONG);
         return result;
     }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
-    if (ec || pathTaken(probe)) {
-        result.message = "cannot remove " + probe + ": " + ec.message();
+    // The probe file is a temporary file that is never given the probe name:
+    // a run killed while probing leaves nothing at that name to fail every
+    // later probe, only a hidden partial file.
+    AtomicFile file(probe, ReplaceRule::KeepExisting);
+    FrameRegion region;
+    region.data = CaptureBuffer;
+    region.frameWidth = region.width = kProbeSize;
+    region.frameHeight = region.height = kProbeSize;
+    std::vector<std::string> notes;
+    std::string failure = writeFitsBytes(
+        file, region, buildFitsHeader(frameHeaderFromApp(), FrameDescription{}, {}), notes);
+    if (failure.empty() && file.flush().failed()) failure = std::strerror(file.status().error);
+    if (!failure.empty()) {
+        result.message = probe + ": " + failure;
         return result;
     }
     result.outcome = ProbeOutcome::Writable;

@@ -1,9 +1,12 @@
 #pragma once
 // Saving frames as FITS files: one primary image of unsigned 16-bit samples
 // (BITPIX 16, BZERO 32768) with the header of fits_keywords.h. A file is
-// either written completely or not at all: a write that fails part way
-// removes what it wrote, and the result says why for status panel 6.
-// cfitsio's own error text also goes to the standard error stream.
+// either written completely or not at all: it is written under a temporary
+// name beside the free name, flushed, and only then given that name, never
+// over a file that took the name meanwhile (which sends it to the next free
+// name). A write that fails removes only its own temporary file, and the
+// result says why for status panel 6. cfitsio's own error text also goes to
+// the standard error stream.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,8 +58,10 @@ struct ProbeResult {
     bool writable() const { return outcome == ProbeOutcome::Writable; }
 };
 
-// Writes name + ".NVX" (a 10 x 10 image from CaptureBuffer) and deletes it
-// again. An existing ".NVX" file is left untouched and makes the probe fail.
+// Writes a 10 x 10 image from CaptureBuffer as a temporary file beside
+// name + ".NVX" and deletes it again; the ".NVX" name itself is never made,
+// so a run killed while probing leaves nothing there. An existing ".NVX"
+// file is left untouched and makes the probe fail.
 ProbeResult ProbeSaveLocation(const std::string& name);
 
 // The name-clash rule of both writers: while a file of the name exists, "-2"
@@ -79,8 +84,8 @@ struct FrameRegion {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The writer both entry points share: clash rename, header, samples, close;
-// the partial file removed on failure.
+// The writer both entry points share: clash rename, header, samples, flush,
+// name; on failure only the temporary file is removed.
 FitsWriteResult writeFitsFile(const std::string& name, const FrameRegion& region,
                               const FitsHeader& header);
 

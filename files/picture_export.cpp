@@ -1,10 +1,10 @@
 #include "files/picture_export.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <opencv2/imgcodecs.hpp>
+#include <string_view>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace vesto {
 
@@ -25,17 +25,12 @@ PictureWriteResult writePicture(const cv::Mat& bgr, const std::string& name, Pic
         result.message = "The picture could not be encoded.";
         return result;
     }
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) {
-        result.message = "Cannot create " + name + ": " + std::strerror(errno);
-        return result;
-    }
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!wrote || !closed) {
-        std::remove(name.c_str());
-        result.message = name + " was not written: " + std::strerror(wrote ? errno : writeErrno);
+    // A file already at the name is replaced only by a complete picture.
+    const FileOutcome written = writeFileAtomically(
+        name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        ReplaceRule::Replace);
+    if (written.failed()) {
+        result.message = "Not written, " + written.message;
         return result;
     }
     result.outcome = PictureWriteOutcome::Written;

@@ -6,6 +6,8 @@
 #                             test, then build the Debian package and try it unpacked
 #   scripts/vesto.sh package  install what is missing, build the Debian package
 #                             (build/package/vesto_<version>-1_<arch>.deb)
+#   scripts/vesto.sh fuzz     install clang, run the fuzzers for a bounded time
+#                             (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +22,7 @@ package_packages=(dpkg-dev)
 # The package check also runs the unpacked programs and looks at what they open.
 test_packages=(xvfb xauth imagemagick fitsverify python3-astropy python3-numpy
   desktop-file-utils strace procps)
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -68,8 +71,12 @@ case "${1:-run}" in
     # The Debian package: built, listed, and its programs run unpacked.
     bash scripts/package_check.sh
     ;;
+  fuzz)
+    install_missing "${packages[@]}" "${fuzz_packages[@]}"
+    exec bash scripts/fuzz.sh "${@:2}"
+    ;;
   *)
-    echo "usage: scripts/vesto.sh run|test|package" >&2
+    echo "usage: scripts/vesto.sh run|test|package|fuzz" >&2
     exit 2
     ;;
 esac

@@ -16,9 +16,14 @@ constexpr double kStarsPerPixel = 1.0 / 2500.0;
 constexpr double kFaintestFlux = 150.0;  // electrons per second
 constexpr double kBrightestFlux = 4.0e5;
 constexpr double kFluxSlope = 0.9;  // number of stars grows towards the faint end
-// A star's light is drawn out to where a pixel would get less than this over
-// the exposure (electrons): far below the read noise, and most stars are faint.
-constexpr double kLeastLight = 0.05;
+// A star's light is drawn out, in a circle, to where a frame pixel would get
+// less than this share of the read noise over the exposure: far below what
+// a stretch can show, so no star ends in a visible edge.
+constexpr double kLeastLightOfReadNoise = 0.02;
+// A sensor without read noise still ends its stars at this noise's share.
+constexpr double kLeastReadNoise = 1.0;  // electrons
+// However long the exposure, no star is drawn wider than this (sensor pixels).
+constexpr double kLongestReach = 256.0;
 
 // Unit normal deviates at the centres of 65536 equal-probability slices, so
 // one 16-bit random number gives one normal deviate.
@@ -187,6 +192,9 @@ SkyRenderer::SkyRenderer(std::uint32_t seed, SensorFigures figures)
         s.b = static_cast<float>(1.3 - 0.6 * c);
         stars_.push_back(s);
     }
+    // Drawn top to bottom, neighbouring stars share the rows in the cache.
+    std::stable_sort(stars_.begin(), stars_.end(),
+                     [](const Star& a, const Star& b) { return a.y < b.y; });
     const double hot =
         kSkySize * static_cast<double>(kSkySize) * figures_.hotPixelsPerMillion / 1e6;
     for (int i = 0; i < static_cast<int>(hot); ++i) {
@@ -232,47 +240,82 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
         const double beta = figures_.moffatBeta;
         const double alpha = fwhm / (2.0 * std::sqrt(std::pow(2.0, 1.0 / beta) - 1.0));
         const double norm = (beta - 1.0) / (std::numbers::pi * alpha * alpha);
-        const int radius = static_cast<int>(std::ceil(3.0 * fwhm)) + 2;
-        // The Moffat profile (1 + q)^-beta tabulated over q = r^2 / alpha^2.
+        // The light a sensor pixel may get before it is drawn: a frame pixel
+        // sums binX x binY of them under one read noise.
+        const double leastLight =
+            kLeastLightOfReadNoise * std::max(readNoise, kLeastReadNoise) / binArea;
+        // The Moffat profile (1 + q)^-beta over q = r^2 / alpha^2 is drawn
+        // while it gives leastLight: out to (1 + q)^beta = flux * norm * t /
+        // leastLight. Tabulated as far as the brightest star reaches.
+        const auto reachOf = [&](double flux) {
+            return std::pow(flux * norm * t / leastLight, 1.0 / beta) - 1.0;
+        };
         constexpr double kSteps = 64.0;
-        const double qMax = 2.0 * (radius + 1) * (radius + 1) / (alpha * alpha);
-        std::vector<float> profile(static_cast<std::size_t>(qMax * kSteps) + 2);
+        const double qMax = std::clamp(reachOf(kBrightestFlux), 0.0,
+                                       kLongestReach * kLongestReach / (alpha * alpha));
+        // Two entries past the end for the interpolation, one for rounding.
+        std::vector<float> profile(static_cast<std::size_t>(qMax * kSteps) + 3);
         for (std::size_t i = 0; i < profile.size(); ++i)
             profile[i] = static_cast<float>(norm * std::pow(1.0 + i / kSteps, -beta));
         const double qScale = kSteps / (alpha * alpha);
         const float* prof = profile.data();
-        const double reach = static_cast<double>(radius) / std::min(bx, by) + 1.0;
+        const double reach = alpha * std::sqrt(qMax) / std::min(bx, by) + 1.0;
         for (const Star& s : stars_) {
             const double sx = s.x + jx, sy = s.y + jy;
             const double fx = toFrameX(sx), fy = toFrameY(sy);
             if (fx < ax0 - reach || fx >= ax1 + reach || fy < ay0 - reach || fy >= ay1 + reach)
                 continue;
-            // The star's own radius r: a pixel there gets kLeastLight over the
-            // exposure, (1 + r^2 / alpha^2)^beta = flux * norm * t / kLeastLight
-            // (the filter weights never exceed the flux).
-            const double reachQ = std::pow(s.flux * norm * t / kLeastLight, 1.0 / beta) - 1.0;
+            // This star's circle (the filter weights never exceed the flux).
+            const double reachQ = std::min(reachOf(s.flux), qMax);
             if (reachQ <= 0.0) continue;
-            const int r = std::min(radius, static_cast<int>(std::ceil(alpha * std::sqrt(reachQ))));
-            const int cx = static_cast<int>(std::floor(sx)), cy = static_cast<int>(std::floor(sy));
-            const int pyFirst = std::max(cy - r, g.sensorY0);
-            const int pxFirst = std::max(cx - r, g.sensorX0);
-            const int frameXFirst = ax0 + (pxFirst - g.sensorX0) / bx;
-            if (frameXFirst >= ax1) continue;  // right of the area
+            const double reach2 = alpha * alpha * reachQ;
             // Light per filter colour; a bare sensor takes it all.
             const bool colour = g.mosaic != Mosaic::None;
             const float red = colour ? s.flux * static_cast<float>(kChannelGain[0]) * s.r : s.flux;
             const float green =
                 colour ? s.flux * static_cast<float>(kChannelGain[1]) * s.g : s.flux;
             const float blue = colour ? s.flux * static_cast<float>(kChannelGain[2]) * s.b : s.flux;
-            const int pxLast = cx + r;
-            for (int py = pyFirst; py <= cy + r; ++py) {
+            // Pixels whose centres lie inside the circle, row by row.
+            const double radius = std::sqrt(reach2);
+            const int pyFirst =
+                std::max(static_cast<int>(std::ceil(sy - radius - 0.5)), g.sensorY0);
+            const int pyLast = static_cast<int>(std::floor(sy + radius - 0.5));
+            for (int py = pyFirst; py <= pyLast; ++py) {
                 const int frameY = ay0 + (py - g.sensorY0) / by;
                 if (frameY >= ay1) break;
                 const double dy = py + 0.5 - sy;
+                const double half = std::sqrt(std::max(0.0, reach2 - dy * dy));
+                const int pxFirst =
+                    std::max(static_cast<int>(std::ceil(sx - half - 0.5)), g.sensorX0);
+                const int pxLast = static_cast<int>(std::floor(sx + half - 0.5));
+                int frameX = ax0 + (pxFirst - g.sensorX0) / bx;
+                if (pxFirst > pxLast || frameX >= ax1) continue;
                 float* row = extra.data() + static_cast<std::size_t>(frameY) * w;
+                const auto lightAt = [&](int x) {
+                    const int ch = colour ? channelAt(g.mosaic, x, frameY) : 1;
+                    return ch == 0 ? red : ch == 1 ? green : blue;
+                };
+                if (bx == 1) {
+                    // One sensor column per frame column (most frames): the
+                    // profile goes straight into the row, in single precision,
+                    // with the light of the filters of even and odd columns.
+                    const int count = std::min(pxLast - pxFirst + 1, ax1 - frameX);
+                    const float even = lightAt(frameX), odd = lightAt(frameX + 1);
+                    const auto qy = static_cast<float>(dy * dy * qScale);
+                    const auto qx = static_cast<float>(qScale);
+                    auto dx = static_cast<float>(pxFirst + 0.5 - sx);
+                    float* out = row + frameX;
+                    for (int k = 0; k < count; ++k, dx += 1.0f) {
+                        const float q = dx * dx * qx + qy;
+                        const auto i = static_cast<std::size_t>(q);
+                        const float frac = q - static_cast<float>(i);
+                        out[k] +=
+                            (prof[i] + (prof[i + 1] - prof[i]) * frac) * ((k & 1) ? odd : even);
+                    }
+                    continue;
+                }
                 // The sensor columns of one frame column are added up before
                 // the frame pixel gets them (no division per pixel either).
-                int frameX = frameXFirst;
                 int left = bx - (pxFirst - g.sensorX0) % bx;  // sensor columns left in frameX
                 float sum = 0.0f;
                 for (int px = pxFirst; px <= pxLast; ++px) {
@@ -282,8 +325,7 @@ void SkyRenderer::render(const FrameGeometry& g, const ExposureConditions& c,
                     const float frac = static_cast<float>(q - static_cast<double>(i));
                     sum += prof[i] + (prof[i + 1] - prof[i]) * frac;
                     if (--left == 0 || px == pxLast) {
-                        const int ch = colour ? channelAt(g.mosaic, frameX, frameY) : 1;
-                        row[frameX] += sum * (ch == 0 ? red : ch == 1 ? green : blue);
+                        row[frameX] += sum * lightAt(frameX);
                         sum = 0.0f;
                         left = bx;
                         if (++frameX >= ax1) break;

@@ -1,19 +1,26 @@
 // The main window's own widgets: the collapsible panel, the left panel bar,
 // the two-thumb level slider and the visual style.
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "app/collapsible_panel.h"
 #include "app/panel_bar.h"
 #include "app/range_slider.h"
 #include "app/visual_style.h"
+#include "tests/platform/fifo_watchdog.h"
 
 using vesto::CollapsiblePanel;
 using vesto::RangeSlider;
@@ -186,9 +193,30 @@ private slots:
 
     // --- Visual style --------------------------------------------------------
     void styleFallsBackToTheDarkTheme_data() {
-        QTest::addColumn<QByteArray>("content");  // "<none>": no file at all
+        // "<none>": no file at all; "<fifo>": a FIFO at the name. "%DIR%"
+        // stands for the folder, which holds a FIFO "fifo", a picture
+        // "pic.png" and a picture too large to be one, "huge.png".
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("usesFile");
         QTest::newRow("missing") << QByteArray("<none>") << false;
+        QTest::newRow("FIFO") << QByteArray("<fifo>") << false;
+        QTest::newRow("too large") << "QWidget { color: #909090; }\n/*" +
+                                          QByteArray(int(vesto::kMaxStyleBytes), ' ') + "*/"
+                                   << false;
+        QTest::newRow("picture is a FIFO")
+            << QByteArray("QPushButton { border-image: url(%DIR%/fifo) 3 3 3 3; }") << false;
+        QTest::newRow("picture is a FIFO, quoted")
+            << QByteArray("QCheckBox::indicator { image: url( \"%DIR%/fifo\" ); }") << false;
+        QTest::newRow("picture is a FIFO, escaped")
+            << QByteArray("QWidget { background-image: URL(%DIR%/f\\69 fo); }") << false;
+        QTest::newRow("picture is a device")
+            << QByteArray("QWidget { background-image: url(/dev/zero); }") << false;
+        QTest::newRow("picture too large")
+            << QByteArray("QWidget { background-image: url('%DIR%/huge.png'); }") << false;
+        QTest::newRow("usable with a picture")
+            << QByteArray("QWidget { background-image: url(%DIR%/pic.png); }") << true;
+        QTest::newRow("usable with a missing picture")
+            << QByteArray("QWidget { background-image: url(%DIR%/gone.png); }") << true;
         QTest::newRow("empty") << QByteArray("  \n") << false;
         QTest::newRow("not a style sheet") << QByteArray("QWidget { color: ; }}}{ ((") << false;
         QTest::newRow("binary") << QByteArray(
@@ -203,12 +231,33 @@ private slots:
         QFETCH(bool, usesFile);
         QTemporaryDir dir;
         const QString path = dir.filePath("1.vsf");
-        if (content != "<none>") {
+        const QString fifo = dir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QImage(4, 4, QImage::Format_RGB32).save(dir.filePath("pic.png"));
+        QFile huge(dir.filePath("huge.png"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(vesto::kMaxStylePictureBytes) + 1));
+        huge.close();
+        content.replace("%DIR%", QFile::encodeName(dir.path()));
+        if (content == "<fifo>") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (content != "<none>") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
+        vesto::test::FifoWatchdog watchOne(fifo.toStdString()), watchTwo(path.toStdString());
         const vesto::StyleResult r = vesto::applyVisualStyle(path);
+        // Qt loads a sheet's pictures as it draws the widgets that use them.
+        QWidget shown;
+        shown.setAttribute(Qt::WA_StyledBackground);
+        auto* layout = new QVBoxLayout(&shown);
+        layout->addWidget(new QPushButton("button"));
+        layout->addWidget(new QCheckBox("box"));
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        shown.grab();
+        QVERIFY2(!watchOne.stop() && !watchTwo.stop(), "the style waited on a FIFO");
         QCOMPARE(r.source == vesto::StyleSource::StyleFile, usesFile);
         QCOMPARE(r.message.isEmpty(), usesFile);
         if (usesFile)

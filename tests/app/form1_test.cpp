@@ -3,6 +3,8 @@
 // simulated cameras, and closing on SIGINT/SIGTERM.
 #include "app/form1.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
@@ -10,9 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +32,7 @@
 #include "app/close_on_signal.h"
 #include "app/collapsible_panel.h"
 #include "app/discovery_table.h"
+#include "app/ini_file.h"
 #include "app/main_settings.h"
 #include "app/model_table.h"
 #include "app/panel_bar.h"
@@ -35,6 +40,7 @@
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "sim/simulator.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -745,6 +751,63 @@ private slots:
         QVERIFY(text.startsWith("this line is no entry\n\n[Preview]\nGain=50\nOffset=77\n"));
         QVERIFY(text.contains("[Capture]\nGain=63\nOffset=0\nWPOS=65535\nBPOS=100\n"));
         QVERIFY(text.contains("[AutoStretchMode]\nAutoStretchMode=0\n"));
+    }
+
+    // A settings file that is there but cannot be read: the start goes on
+    // with the defaults and says so, and the close leaves the file alone.
+    void unreadableSettingsAreLeftAsTheyAre_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("FIFO") << "fifo"
+                              << "a FIFO, not a regular file";
+        QTest::newRow("too large") << "large"
+                                   << "larger than 1048576 bytes, not read";
+    }
+    void unreadableSettingsAreLeftAsTheyAre() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray large =
+            "[Preview]\nGain=20\n;" + QByteArray(int(vesto::kMaxSettingsBytes), 'x') + "\n";
+        if (kind == "folder") QVERIFY(QDir().mkpath(settings_));
+        if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(settings_).constData(), 0600), 0);
+        if (kind == "large") writeSettings(large);
+        std::unique_ptr<TForm1> form;
+        {
+            vesto::test::FifoWatchdog watchdog(settings_.toStdString());
+            form = makeForm();
+            QVERIFY2(!watchdog.stop(), "the start waited on the settings file");
+        }
+        QCOMPARE(form->PreviewGainBar->value(), 50);
+        auto* box = form->findChild<QMessageBox*>("SettingsFileError");
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QString("ERROR"));
+        QVERIFY2(box->text().contains(settings_ + ": " + reason), qPrintable(box->text()));
+        QVERIFY(box->text().contains("left as it is"));
+
+        form->close();
+        const QFileInfo after(settings_);
+        QCOMPARE(after.isDir(), kind == "folder");
+        if (kind == "large") QCOMPARE(readAll(settings_), large);
+        if (kind == "fifo") QVERIFY(!after.isFile() && !after.isDir() && after.exists());
+        QVERIFY(form->StatusBar1->panelText(6).startsWith("Settings not saved"));
+    }
+
+    void linkedSettingsAreSavedThroughTheLink() {
+        QVERIFY(QDir(dir_->path()).mkpath("dotfiles"));
+        const QString real = dir_->filePath("dotfiles/vesto.ini");
+        QFile target(real);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("[Phase]\n1=3\n");
+        target.close();
+        QVERIFY(QFile::link("dotfiles/vesto.ini", settings_));
+        auto form = makeForm();
+        QVERIFY(form->findChild<QMessageBox*>("SettingsFileError") == nullptr);
+        form->close();
+        QVERIFY(QFileInfo(settings_).isSymLink());
+        QVERIFY(readAll(real).startsWith("[Phase]\n1=3\n\n[Preview]\nGain=50\n"));
     }
 
     void failedSaveIsReportedInPanel6() {

@@ -1,12 +1,17 @@
 #include "app/ini_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "tests/platform/fifo_watchdog.h"
 
 namespace vesto {
 namespace {
@@ -70,6 +75,38 @@ TEST(IniFile, WritingOneSectionKeepsEveryOtherLine) {
         "\n[Other]\nX=y z\n");
 }
 
+// Written and read again, a file answers every entry as before, and a second
+// save writes the same text as the first.
+TEST(IniFile, WritingKeepsWhatEveryLineMeans) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        const char* value;  // nullptr: no such entry
+    } cases[] = {
+        // Entries under an empty heading belong to no section; written
+        // without it they joined the section above.
+        {"[e]\n[]\nBPS=\n[e]\nBPS==\n", "e", "BPS", "="},
+        {"[Preview]\nGain=1\n[]\nOffset=2\n", "Preview", "Offset", nullptr},
+        // Stray carriage returns at the end of a kept line.
+        {"; hand written\r\r\n[Phase]\r\n1=3\r\r\n", "Phase", "1", "3"},
+        {"[A]\nnot an entry\r\r\r\nX=1\n", "A", "X", "1"},
+    };
+    for (const Case& c : cases) {
+        const IniFile read = IniFile::parse(c.text);
+        const std::string once = read.text();
+        const IniFile back = IniFile::parse(once);
+        EXPECT_EQ(back.text(), once) << c.text;
+        for (const IniFile* ini : {&read, &back}) {
+            if (c.value == nullptr)
+                EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.text << "\n" << once;
+            else
+                EXPECT_EQ(ini->readString(c.section, c.key, "-"), c.value) << c.text << "\n"
+                                                                           << once;
+        }
+    }
+}
+
 TEST(IniFile, SaveReplacesTheFileAtomically) {
     const fs::path dir = freshDir("atomic");
     const fs::path file = dir / "vesto.ini";
@@ -97,10 +134,90 @@ TEST(IniFile, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// What cannot be read gives the defaults, says why, and is never written
+// over: its other sections would be lost.
+TEST(IniFile, AFileThatCannotBeReadIsLeftAsItIs) {
+    const fs::path dir = freshDir("unreadable");
+    const std::string big = "[Phase]\n1=3\n;" + std::string(kMaxSettingsBytes, 'x') + "\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }, "Is a directory"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "a FIFO, not a regular file"},
+        {"too large", [&](const fs::path& p) { std::ofstream(p) << big; },
+         "larger than 1048576 bytes, not read"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / (std::string(c.what) + ".ini");
+        c.make(file);
+        const auto before = fs::symlink_status(file).type();
+        test::FifoWatchdog watchdog(file.string());
+        IniFile ini = IniFile::load(file.string());
+        EXPECT_FALSE(watchdog.stop()) << c.what << ": waited for a writer";
+        EXPECT_EQ(ini.readProblem(), file.string() + ": " + c.reason) << c.what;
+        EXPECT_FALSE(ini.hasKey("Phase", "1")) << c.what;
+        ini.writeInteger("Preview", "Gain", 60);
+        const IniSaveResult r = ini.save(file.string());
+        EXPECT_FALSE(r.written) << c.what;
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << c.what;
+    }
+    EXPECT_EQ(readAll(dir / "too large.ini"), big);
+}
+
+// No permission to read: done in a child process, which drops root's rights
+// (root reads anything) to an account that may write the folder but not
+// read the file.
+TEST(IniFile, AFileWithoutReadPermissionIsLeftAsItIs) {
+    const fs::path dir = freshDir("no permission");
+    fs::permissions(dir, fs::perms::all);
+    const fs::path file = dir / "vesto.ini";
+    std::ofstream(file) << "[Phase]\n1=3\n";
+    fs::permissions(file, fs::perms::none);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+        IniFile ini = IniFile::load(file.string());
+        ini.writeInteger("Preview", "Gain", 60);
+        const bool refused = ini.readProblem() == file.string() + ": Permission denied" &&
+                             !ini.save(file.string()).written;
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root's rights here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(readAll(file), "[Phase]\n1=3\n");
+}
+
+// A settings file kept elsewhere through a link stays linked.
+TEST(IniFile, ALinkedFileIsSavedThroughTheLink) {
+    const fs::path dir = freshDir("linked");
+    fs::create_directories(dir / "dotfiles");
+    std::ofstream(dir / "dotfiles" / "vesto.ini") << "[Phase]\n1=3\n";
+    fs::create_symlink("dotfiles/vesto.ini", dir / "vesto.ini");
+    IniFile ini = IniFile::load((dir / "vesto.ini").string());
+    EXPECT_EQ(ini.readProblem(), "");
+    ini.writeInteger("Preview", "Gain", 60);
+    const IniSaveResult r = ini.save((dir / "vesto.ini").string());
+    ASSERT_TRUE(r.written) << r.message;
+    EXPECT_TRUE(fs::is_symlink(dir / "vesto.ini"));
+    EXPECT_EQ(readAll(dir / "dotfiles" / "vesto.ini"), "[Phase]\n1=3\n\n[Preview]\nGain=60\n");
+}
+
 TEST(IniFile, MissingFileLoadsEmpty) {
     const IniFile ini = IniFile::load("/nonexistent/vesto.ini");
     EXPECT_EQ(ini.text(), "");
     EXPECT_FALSE(ini.hasKey("Preview", "Gain"));
+    EXPECT_EQ(ini.readProblem(), "");
 }
 
 }  // namespace

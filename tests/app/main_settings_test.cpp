@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 namespace vesto {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The text a first close writes when every value is still its default.
 constexpr const char* kDefaultFile =
@@ -81,6 +87,47 @@ TEST(MainSettings, DamagedFileLoadsWhatItCan) {
     EXPECT_EQ(s.CaptureGain, 12);
     EXPECT_EQ(s.FocusGain, 50);
     EXPECT_FALSE(s.SaveImageAreaOnly);
+}
+
+std::string runProbe(const fs::path& dir, const std::string& program, const std::string& args) {
+    const std::string command = "cd '" + dir.string() + "' && LD_LIBRARY_PATH='" +
+                                fs::path(SETTINGS_PATH_PROBE).parent_path().string() + "' " +
+                                program + " " + args;
+    std::FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return "<no shell>";
+    std::string text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    ::pclose(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The name comes from the program as it was started: replacing the program
+// while it runs (an update) does not turn it into "vesto (deleted).ini",
+// and a program started through a link keeps its settings beside its file.
+TEST(MainSettings, NamedFromTheProgramAsStarted) {
+    const fs::path dir = fs::current_path() / "started";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    struct Case {
+        const char* run;
+        const char* args;
+        const char* settings;
+    } cases[] = {
+        {"./bin/vesto", "", "bin/vesto.ini"},
+        {"bin/vesto", "--remove-self", "bin/vesto.ini"},
+        {"./vesto-link", "", "bin/vesto.ini"},
+        {"\"$PWD/bin/vesto\"", "--remove-self", "bin/vesto.ini"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "bin" / "vesto");
+        fs::remove(dir / "vesto-link");
+        fs::copy_file(SETTINGS_PATH_PROBE, dir / "bin" / "vesto");
+        fs::create_symlink("bin/vesto", dir / "vesto-link");
+        EXPECT_EQ(runProbe(dir, c.run, c.args), (dir / c.settings).string())
+            << c.run << " " << c.args;
+    }
 }
 
 TEST(MainSettings, PathIsBesideTheExecutableUnlessOverridden) {

@@ -123,6 +123,69 @@ TEST(VestoCliStats, FilesAndRectanglesThatFail) {
     }
 }
 
+// A FITS file written card by card: a primary header of 16-bit samples with
+// the axes given, and dataBlocks blocks of zero samples after it.
+void writeClaim(const std::string& path, const std::string& naxis1, const std::string& naxis2,
+                int dataBlocks) {
+    const auto card = [](const std::string& key, const std::string& value) {
+        std::string c = key;
+        c.resize(8, ' ');
+        c += "= ";
+        c += std::string(20 - std::min<std::size_t>(20, value.size()), ' ') + value;
+        c.resize(80, ' ');
+        return c;
+    };
+    std::string bytes = card("SIMPLE", "T") + card("BITPIX", "16") + card("NAXIS", "2") +
+                        card("NAXIS1", naxis1) + card("NAXIS2", naxis2) + card("BZERO", "32768") +
+                        card("BSCALE", "1");
+    bytes += std::string("END").append(77, ' ');
+    bytes.resize(2880, ' ');
+    bytes.append(static_cast<std::size_t>(dataBlocks) * 2880, '\0');
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every size the header claims is checked against the file before anything
+// is allocated: refused in one line with exit code 2, never an abort, never
+// gigabytes, never a wrapped-around size.
+TEST(VestoCliStats, HeadersThatClaimMoreThanTheFileHolds) {
+    struct Case {
+        const char* naxis1;
+        const char* naxis2;
+        int dataBlocks;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"1000000", "1000000", 1, 2, "more than the 268435456 of any frame"},
+        {"2147483648", "1", 1, 2, "more than the 268435456 of any frame"},
+        {"65535", "65535", 1, 2, "more than the 268435456 of any frame"},
+        {"4294967299", "5", 1, 2, "more than the 268435456 of any frame"},
+        {"9223372036854775807", "3", 1, 2, "more than the 268435456 of any frame"},
+        {"16384", "16384", 1, 2, "(536870912 bytes), the file holds 5760 bytes in all"},
+        {"40", "40", 1, 2, "(3200 bytes), the file holds 5760 bytes in all"},
+        {"40", "36", 1, 0, "size=40x36"},  // exactly one block of samples
+        {"3", "5", 0, 2, "(30 bytes), the file holds 2880 bytes in all"},
+        {"3", "5", 1, 0, "size=3x5"},
+    };
+    for (const Case& c : cases) {
+        writeClaim("claim.fit", c.naxis1, c.naxis2, c.dataBlocks);
+        for (const char* command :
+             {"stats claim.fit", "render claim.fit --method 0 -o claim.png"}) {
+            const CliRun run = cli(command);
+            const std::string what = std::string(command) + " of " + c.naxis1 + " x " + c.naxis2;
+            EXPECT_EQ(run.exitCode, c.exitCode) << what << ": " << run.err;
+            if (c.exitCode == 0) {
+                if (std::string(command).starts_with("stats")) {
+                    EXPECT_NE(run.out.find(c.says), std::string::npos) << what << ": " << run.out;
+                }
+                continue;
+            }
+            EXPECT_EQ(run.out, "") << what;
+            EXPECT_EQ(lineCount(run.err), 1) << what << ": " << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << what << ": " << run.err;
+        }
+    }
+}
+
 TEST(VestoCliRender, ExplicitLevelsGiveTheCapturePicture) {
     writeFits("small.fit", 4, 3, kSmall);
     std::filesystem::remove("small.png");

@@ -2,6 +2,7 @@
 // virtual clock, as every test runs): frames written as FITS files, the
 // progress shown, and the one-line errors that leave nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -51,6 +52,23 @@ TEST_F(ExposureCommandTest, CaptureWritesTheFrame) {
     EXPECT_NE(run.err.find("frame 1664 x 1015\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos);
     EXPECT_FALSE(fs::exists(at("m31.fit.NVX")));
+}
+
+// The header table in the working folder is read only when it is a regular
+// file of a sane size: a FIFO there neither holds the capture nor goes
+// unmentioned, and the frames are written without user keywords.
+TEST_F(ExposureCommandTest, AHeaderTableThatCannotBeReadIsReported) {
+    // The table is read from the working folder, the one every test here shares.
+    fs::remove("FITHEADER.csv");
+    ASSERT_EQ(::mkfifo("FITHEADER.csv", 0600), 0);
+    const auto run =
+        runCli("timeout 60", "capture --model NVX42 --bin 4 --exposure 1s -o " + at("m31.fit"));
+    fs::remove("FITHEADER.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("vesto-cli capture: FITHEADER.csv: a FIFO, not a regular file\n"),
+              std::string::npos)
+        << run.err;
+    expectImage(at("m31.fit"), 832, 507);
 }
 
 // On a terminal the progress is one line drawn again in place.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "files/csv_text.h"
+#include "tests/platform/fifo_watchdog.h"
 
 namespace vesto {
 namespace {
@@ -205,11 +207,29 @@ TEST_F(FolderTest, MissingAndUnreadableFiles) {
     EXPECT_EQ(missing.status, FitHeaderLoadStatus::Missing);
     EXPECT_EQ(missing.table, FitHeaderTable{});
 
+    // Nothing but a regular file of a sane size is read: a FIFO would hold
+    // the start for good, a huge field would hold it for seconds.
     fs::create_directories(dir_ / "folder.csv");
-    const FitHeaderLoad folder = loadFitHeaderFile((dir_ / "folder.csv").string());
-    EXPECT_EQ(folder.status, FitHeaderLoadStatus::CannotRead);
-    EXPECT_NE(folder.message.find("Is a directory"), std::string::npos) << folder.message;
-    EXPECT_EQ(folder.table, FitHeaderTable{});
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.csv").c_str(), 0600), 0);
+    writeBytes(dir_ / "huge.csv",
+               "KeyWords,Value\r\nAUTHOR,\"" + std::string(kMaxFitHeaderBytes, 'v') + "\"\r\n");
+    const std::pair<const char*, const char*> refused[] = {
+        {"folder.csv", "Is a directory"},
+        {"fifo.csv", "a FIFO, not a regular file"},
+        {"huge.csv", "larger than 262144 bytes, not read"},
+        {"/dev/zero", "a device, not a regular file"},
+    };
+    for (const auto& [name, reason] : refused) {
+        const std::string path = name[0] == '/' ? name : (dir_ / name).string();
+        test::FifoWatchdog watchdog((dir_ / "fifo.csv").string());
+        const FitHeaderLoad load = startupFitHeaderTable(path);
+        EXPECT_FALSE(watchdog.stop()) << name << ": waited for a writer";
+        EXPECT_EQ(load.status, FitHeaderLoadStatus::CannotRead) << name;
+        EXPECT_EQ(load.message, path + ": " + reason);
+        // The defaults, without values.
+        EXPECT_EQ(load.table.at(26, 0), "OBJECT") << name;
+        EXPECT_EQ(load.table.at(26, 1), "") << name;
+    }
 }
 
 TEST_F(FolderTest, DamagedFileLoadsWhatItCan) {

@@ -3,16 +3,22 @@
 // probe and the writes that fail must leave no file behind.
 #include "files/fits_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/app_state.h"
 #include "tests/files/fits_check.h"
+#include "tests/platform/folder_events.h"
 
 namespace vesto {
 namespace {
@@ -493,6 +499,65 @@ TEST_F(FitsWriterTest, ProbeLeavesNothingBehind) {
     EXPECT_EQ(gone.outcome, ProbeOutcome::NotWritable);
     EXPECT_NE(gone.message.find("No such file or directory"), std::string::npos) << gone.message;
     EXPECT_TRUE(listing(dir_).empty());
+
+    // A name the folder cannot hold, with ".NVX" or ".fit" after it.
+    const ProbeResult tooLong = ProbeSaveLocation(path(std::string(252, 'm')));
+    EXPECT_EQ(tooLong.outcome, ProbeOutcome::NotWritable);
+    EXPECT_NE(tooLong.message.find("File name too long"), std::string::npos) << tooLong.message;
+    EXPECT_TRUE(listing(dir_).empty());
+}
+
+// The probe writes a temporary file and never the probe name itself, so a
+// run killed in the middle leaves nothing there to fail the later probes.
+TEST_F(FitsWriterTest, AProbeKilledHalfWayDoesNotFailLaterProbes) {
+    bool landed = false;
+    for (int attempt = 0; attempt < 20 && !landed; ++attempt) {
+        test::FolderEvents events(dir_.string());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProbeSaveLocation(path("m31"));
+            ::_exit(0);
+        }
+        // Killed the moment it makes its file.
+        pollfd watch{events.fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&watch, 1, 10000), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        landed = WIFSIGNALED(status) && !listing(dir_).empty();
+    }
+    ASSERT_TRUE(landed) << "the probe always finished before the kill";
+    const std::vector<std::string> left = listing(dir_);
+    for (const std::string& name : left) EXPECT_TRUE(name.starts_with(".m31.NVX.")) << name;
+    const ProbeResult later = ProbeSaveLocation(path("m31"));
+    EXPECT_EQ(later.outcome, ProbeOutcome::Writable) << later.message;
+    EXPECT_EQ(listing(dir_), left);
+}
+
+// A file that takes the free name while the frame is being written is kept;
+// the frame goes to the next free name and the rename is reported.
+TEST_F(FitsWriterTest, ANameTakenWhileTheFrameIsWrittenIsKept) {
+    const std::vector<std::uint8_t> frame = makeFrame(2048, 2048);
+    test::FolderEvents events(dir_.string());
+    bool planted = false;
+    std::thread other([&] {
+        pollfd watch{events.fd(), POLLIN, 0};
+        if (::poll(&watch, 1, 10000) != 1) return;
+        const int fd = ::open(path("m31.fit").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return;
+        planted = ::write(fd, "someone else's", 14) == 14;
+        ::close(fd);
+    });
+    const FitsWriteResult result = WriteFitsPlain(path("m31.fit"), 2048, 2048, frame.data());
+    other.join();
+    ASSERT_TRUE(planted) << "the frame was written under its name before it was complete";
+    ASSERT_TRUE(result.written()) << result.message;
+    EXPECT_EQ(fileBytes(path("m31.fit")), "someone else's");
+    EXPECT_EQ(result.path, path("m31-2.fit"));
+    EXPECT_EQ(result.message, renameText(path("m31-2.fit")));
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"m31-2.fit", "m31.fit"}));
+    expectClean(result.path);
 }
 
 TEST_F(FitsWriterTest, ProbeFailsOnAnExistingProbeFileAndLeavesIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
@@ -164,6 +166,71 @@ TEST(SkyRenderer, DefocusWidensTheStars) {
     cv::minMaxLoc(cv::Mat(1000, 1000, CV_16U, const_cast<std::uint16_t*>(b.data())), nullptr,
                   &soft);
     EXPECT_GT(sharp, 3.0 * soft);  // the same light spread over about ten times the area
+}
+
+// A bright star's light goes on, the same in every direction, until it is a
+// small part of the read noise: no edge a stretch could show, round or square.
+TEST(SkyRenderer, BrightStarsFadeOutRoundly) {
+    const SensorFigures figures{.skyElectronsPerSecond = 0.0,
+                                .darkAt20C = 0.0,
+                                .seeingJitter = 0.0,
+                                .hotPixelsPerMillion = 0.0};
+    const SkyRenderer sky(4, figures);
+    const Star* star = &sky.stars().front();
+    for (const Star& s : sky.stars())
+        if (s.x > 100 && s.y > 100 && s.x < 8000 && s.y < 8000 && s.flux > star->flux) star = &s;
+    ASSERT_GT(star->flux, 1e5);
+
+    constexpr int kHalf = 60, kSize = 2 * kHalf + 1;
+    FrameGeometry g;
+    g.width = g.height = g.areaWidth = g.areaHeight = kSize;
+    g.sensorX0 = static_cast<int>(star->x) - kHalf;
+    g.sensorY0 = static_cast<int>(star->y) - kHalf;
+    ExposureConditions e;
+    e.seconds = 100;
+    e.gain = 0;
+    e.offset = 0;
+    const auto frame = render(sky, g, e);
+
+    // The Moffat profile of every star near, sampled at each pixel's centre
+    // and left out where it gives less than 2 % of the read noise, in ADU.
+    const double beta = figures.moffatBeta;
+    const double alpha = figures.bestFwhm / (2.0 * std::sqrt(std::pow(2.0, 1.0 / beta) - 1.0));
+    const double norm = (beta - 1.0) / (std::numbers::pi * alpha * alpha);
+    std::vector<const Star*> near;
+    for (const Star& s : sky.stars())
+        if (std::hypot(s.x - star->x, s.y - star->y) < 3 * kHalf) near.push_back(&s);
+    const auto light = [&](double x, double y) {
+        double electrons = 0;
+        for (const Star* s : near) {
+            const double r = std::hypot(x - s->x, y - s->y);
+            const double e1 =
+                s->flux * e.seconds * norm * std::pow(1.0 + r * r / (alpha * alpha), -beta);
+            if (e1 >= 0.02 * figures.readNoise) electrons += e1;
+        }
+        return electrons / electronsPerAdu(0);
+    };
+    const double bias = figures.biasBase;
+    for (int ring = 8; ring <= 44; ring += 4) {
+        double measured = 0, expected = 0;
+        int pixels = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const double sx = g.sensorX0 + x + 0.5, sy = g.sensorY0 + y + 0.5;
+                const double r = std::hypot(sx - star->x, sy - star->y);
+                if (r < ring || r >= ring + 2) continue;
+                measured += frame[static_cast<std::size_t>(y) * kSize + x] - bias;
+                expected += light(sx, sy);
+                ++pixels;
+            }
+        }
+        measured /= pixels;
+        expected /= pixels;
+        // Three times the read noise (3.2 ADU a pixel) over the ring.
+        const double noise = 3 * figures.readNoise / electronsPerAdu(0) / std::sqrt(pixels);
+        EXPECT_NEAR(measured, expected, 0.05 * expected + noise)
+            << "ring " << ring << " of a star of " << star->flux << " e-/s";
+    }
 }
 
 // The mosaic phases match OpenCV's Bayer codes the display uses.
