@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "acquisition/cycle_steps.h"
 #include "acquisition/decoders.h"
 #include "acquisition/download_worker.h"
 #include "app/app_state.h"
@@ -13,7 +14,7 @@
 #include "platform/text_format.h"
 
 namespace vesto {
-namespace {
+namespace cycle {
 
 constexpr std::uint32_t kPollMs = 10;
 // The camera whose trigger input the NVX45 routine asks after its buffering.
@@ -22,13 +23,6 @@ constexpr const char* kNvx45TriggerDevice = "NVX45S-0";
 const char* device() {
     return App.DeviceName ? App.DeviceName : "";
 }
-
-// How a wait spends a pass after its progress is shown.
-enum class Pass : std::uint8_t {
-    PumpThenSleep,  // messages, then 10 ms
-    SleepThenPump,  // 1 ms, then messages
-    PumpAndSpin,    // messages, no sleep
-};
 
 void endPass(Pass pass) {
     Clock& clock = systemClock();
@@ -62,8 +56,18 @@ void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& hos
     host.setProgress(bar, 100);
 }
 
-// Fills the record for the routine, arms the trigger or closes the shutter
-// where the routine does, sends the record and notes the header values.
+void sendRecord(SendVariant send) {
+    const RegisterBytes bytes = toBytes(App.Register);
+    std::uint32_t total = 0;
+    std::int32_t aux = 0;
+    if (send == SendVariant::Old)
+        sendRegisterNOVIXAOld(device(), bytes, App.PatchSize, &total, &aux);
+    else
+        sendRegisterNOVIXANew(device(), bytes, App.PatchSize, &total, &aux);
+    App.DownloadTotal = total;
+    App.AuxOut = aux;
+}
+
 RegisterFill fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& host,
                          bool armsTrigger, bool shutterForDark) {
     RegisterInputs in = host.registerInputs(mode);
@@ -89,24 +93,11 @@ RegisterFill fillAndSend(CameraFamily family, ExposureMode mode, ExposureHost& h
     if (armsTrigger) setTrigEnable_INT(device(), host.triggerTicked() ? 1 : 0);
     if (shutterForDark && in.darkFrame) Shutter(device(), 1);
 
-    const RegisterBytes bytes = toBytes(App.Register);
-    std::uint32_t total = 0;
-    std::int32_t aux = 0;
-    if (fill.send == SendVariant::Old)
-        sendRegisterNOVIXAOld(device(), bytes, App.PatchSize, &total, &aux);
-    else
-        sendRegisterNOVIXANew(device(), bytes, App.PatchSize, &total, &aux);
-    App.DownloadTotal = total;
-    App.AuxOut = aux;
-
+    sendRecord(fill.send);
     if (fill.recordsHeaderValues) recordHeaderValues();
     return fill;
 }
 
-using WorkerStart = DownloadOutcome (*)(DownloadWorker&);
-
-// Runs a download worker and waits for it, showing the position on `bar`.
-// False when the frame was refused (the host has been told why).
 bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar, Pass pass,
                       ExposureHost& host) {
     DownloadWorker worker;
@@ -126,7 +117,6 @@ bool downloadOnWorker(WorkerStart startWorker, std::optional<ProgressBarId> bar,
     return true;
 }
 
-// Decodes the mode's buffer in place as the routine's row says.
 bool decodeInPlace(const RegisterFill& fill, std::uint8_t* buffer, std::size_t capacity,
                    ExposureHost& host) {
     if (fill.decode.op == DecodeOp::None) return true;
@@ -142,6 +132,12 @@ bool decodeInPlace(const RegisterFill& fill, std::uint8_t* buffer, std::size_t c
     }
     return true;
 }
+
+}  // namespace cycle
+
+namespace {
+
+using namespace cycle;
 
 void runCapture(CameraFamily family, ExposureHost& host) {
     const CaptureCycleRow& row = captureCycleRow(family);
