@@ -74,9 +74,11 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
 }
 
-// The focus window: 800 x 200 of the strip, the part the focus star is in.
+// The focus window: 800 x 200 of the strip, the part the focus star is in,
+// measured by the focus assistant before it is shown.
 static void showFocusWindow(TForm1& form, vesto::FocusWindowKind kind, int width, int height) {
     vesto::RenderFocusWindow(kind, width, height);
+    form.FocusAssistant(kind, width, height);
     form.ShowImage(App.FocusBitmap, form.Image1);
 }
 

@@ -37,14 +37,13 @@ std::optional<double> FocusSeries::mean() const {
     return sum / static_cast<double>(n);
 }
 
-std::string focusFigureText(const char* name, const FocusSeries& series, int decimals) {
-    if (!series.last()) return std::string(name) + " -";
-    return std::string(name) + " " + fixed(*series.last(), decimals) + " px";
-}
-
-std::string focusTrendText(const FocusSeries& series, int decimals) {
-    if (series.count() == 0) return {};
-    return "mean " + fixed(*series.mean(), decimals) + "  best " + fixed(*series.best(), decimals);
+std::string focusFigureLine(const char* name, std::optional<double> value, const FocusSeries& trend,
+                            int decimals) {
+    std::string line = std::string(name) + (value ? " " + fixed(*value, decimals) + " px" : " -");
+    if (trend.count() > 0)
+        line +=
+            "  mean " + fixed(*trend.mean(), decimals) + "  best " + fixed(*trend.best(), decimals);
+    return line;
 }
 
 }  // namespace vesto
