@@ -82,6 +82,24 @@ FocusStarReport measureFocusStar(std::span<const std::uint8_t> frame, int width,
     return report;
 }
 
+cv::Point focusCentreInFrame(FocusWindowKind kind, std::string_view modelName, int centerX,
+                             int centerY, int width, int height) {
+    cv::Point p;
+    switch (kind) {
+        case FocusWindowKind::Rows:
+            p = {centerX * 2, std::clamp(centerY, kRowsCenterMin, kRowsCenterMax) * 2};
+            break;
+        case FocusWindowKind::StripBayer:
+            p = {centerX * 4, height / 2};
+            break;
+        case FocusWindowKind::Strip:
+            p = {centerX * focusWindowScale(modelName), height / 2};
+            break;
+    }
+    return {std::clamp(p.x, 0, std::max(0, width - 1)),
+            std::clamp(p.y, 0, std::max(0, height - 1))};
+}
+
 std::string focusStarLine(const FocusStarReport& r) {
     char head[64];
     std::snprintf(head, sizeof head, "x=%.1f y=%.1f", r.x, r.y);

@@ -7,7 +7,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "display/focus_render.h"
 #include "display/star_measure.h"
 
 namespace vesto {
@@ -34,6 +36,14 @@ std::optional<double> assistantFwhm(std::span<const std::uint8_t> frame, int wid
 // The star nearest `point` within `radius` pixels, measured.
 FocusStarReport measureFocusStar(std::span<const std::uint8_t> frame, int width, int height,
                                  cv::Point point, int radius, bool bayer);
+
+// Where the focus area's centre (Preview-frame pixels) falls in a focus
+// frame shown with the given rendering: across, FocusCenterX times the
+// strip's scale (focusWindowScale; 4 for the Bayer strip), down, the strip's
+// middle row; in the full-frame rows of the NVX34 both are doubled, the row
+// kept within the rows' window as ShowFocusRows keeps it. Kept in the frame.
+cv::Point focusCentreInFrame(FocusWindowKind kind, std::string_view modelName, int centerX,
+                             int centerY, int width, int height);
 
 // "x=... y=... fwhm=... hfd=... peak=... background=..."; a figure that
 // could not be measured shows as "-".

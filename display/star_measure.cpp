@@ -12,11 +12,17 @@ namespace {
 constexpr int kSubPixels = 4;
 // The encircled light is gathered in rings this wide (pixels).
 constexpr double kRingWidth = 0.02;
-// Steps of the aperture towards three times the star's HFD.
-constexpr int kApertureSteps = 5;
-constexpr double kApertureFactor = 3.0;
+// The aperture's radius: four times the star's diameter at half maximum,
+// more than three times its HFD (a Moffat star's HFD is 1.26 times that
+// diameter, a Gaussian's the same). A larger one adds the sky's noise.
+constexpr double kApertureToSize = 4.0;
+// The half-maximum region is looked for this far from the peak at most.
+constexpr int kSizeReach = 60;
 // A star stands at least this many noise deviations above the sky.
-constexpr double kStarSignificance = 5.0;
+constexpr double kStarSignificance = 8.0;
+constexpr double kPi = 3.14159265358979323846;
+// The median absolute deviation of normal noise times this is its deviation.
+constexpr double kMadToSigma = 1.4826;
 // The centre is found within this radius at least, in a few passes.
 constexpr double kCentroidMinRadius = 3.0;
 constexpr int kCentroidPasses = 3;
@@ -85,8 +91,11 @@ cv::Point brightestIn(const FrameView& f, const cv::Rect& area) {
     return best;
 }
 
-// Median of the pixels whose centres lie between the two radii.
-double annulusMedian(const FrameView& f, double cx, double cy, double inner, double outer) {
+// The sky between the two radii: the mean of the pixels whose centres lie
+// there, after twice leaving out those more than three deviations from the
+// middle (stars, hot pixels). A mean, not the median, so the level is not
+// rounded to whole counts: over a large aperture that would add up.
+double annulusSky(const FrameView& f, double cx, double cy, double inner, double outer) {
     std::vector<double> values;
     const int x0 = std::max(0, static_cast<int>(std::floor(cx - outer)));
     const int x1 = std::min(f.width - 1, static_cast<int>(std::ceil(cx + outer)));
@@ -97,7 +106,23 @@ double annulusMedian(const FrameView& f, double cx, double cy, double inner, dou
             const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             if (d2 >= inner * inner && d2 <= outer * outer) values.push_back(f.at(x, y));
         }
-    return medianOf(values);
+    if (values.empty()) return 0.0;
+    std::vector<double> scratch = values;
+    double middle = medianOf(scratch);
+    for (double& v : scratch) v = std::abs(v - middle);
+    double spread = kMadToSigma * medianOf(scratch);
+    for (int pass = 0; pass < 2; ++pass) {
+        double sum = 0;
+        int n = 0;
+        for (double v : values)
+            if (std::abs(v - middle) <= 3 * spread + 0.5) {
+                sum += v;
+                ++n;
+            }
+        if (n == 0) break;
+        middle = sum / n;
+    }
+    return middle;
 }
 
 // The light-weighted centre of what stands above the sky within the radius.
@@ -118,6 +143,36 @@ cv::Point2d centroid(const FrameView& f, cv::Point2d from, double radius, double
         }
     if (sw <= 0) return from;
     return {sx / sw, sy / sw};
+}
+
+// The diameter of a circle as large as the region around the peak that
+// stands above half the peak's height over the sky (connected pixels).
+double halfMaximumDiameter(const FrameView& f, cv::Point peak) {
+    const double sky = annulusSky(f, peak.x, peak.y, kSizeReach / 3.0, kSizeReach / 2.0);
+    const double half = sky + (boxMean(f, peak.x, peak.y) - sky) / 2;
+    const int side = 2 * kSizeReach + 1;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(side) * side, 0);
+    std::vector<cv::Point> todo{peak};
+    seen[static_cast<std::size_t>(kSizeReach) * side + kSizeReach] = 1;
+    int area = 0;
+    while (!todo.empty()) {
+        const cv::Point p = todo.back();
+        todo.pop_back();
+        ++area;
+        for (const cv::Point d :
+             {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
+            const cv::Point q = p + d;
+            const cv::Point local = q - peak + cv::Point(kSizeReach, kSizeReach);
+            if (q.x < 0 || q.y < 0 || q.x >= f.width || q.y >= f.height || local.x < 0 ||
+                local.y < 0 || local.x >= side || local.y >= side)
+                continue;
+            std::uint8_t& mark = seen[static_cast<std::size_t>(local.y) * side + local.x];
+            if (mark != 0 || f.at(q.x, q.y) <= half) continue;
+            mark = 1;
+            todo.push_back(q);
+        }
+    }
+    return 2 * std::sqrt(area / kPi);
 }
 
 struct Encircled {
@@ -207,29 +262,20 @@ StarHfd measureStarHfd(std::span<const std::uint8_t> frame, int width, int heigh
     const FrameView f = viewOf(frame, width, height);
     const cv::Point peak = brightestIn(f, area);
 
-    // The aperture grows until it holds three times the star's HFD; the sky
-    // is taken just outside it each time.
+    // The aperture from the star's size at half maximum: four times that
+    // holds more than three times the star's HFD.
+    const double size = halfMaximumDiameter(f, peak);
+    const double aperture =
+        std::clamp(std::ceil(kApertureToSize * size) + 2, static_cast<double>(kHfdMinAperture),
+                   static_cast<double>(kHfdMaxAperture));
+    const double inner = aperture + 3, outer = inner + std::max(6.0, aperture / 2);
+    const double sky = annulusSky(f, peak.x, peak.y, inner, outer);
+    // The centre from the star's core only: the sky's noise further out
+    // would pull it towards the middle of the circle.
+    const double core = std::clamp(1.5 * size, kCentroidMinRadius, aperture);
     cv::Point2d centre(peak.x, peak.y);
-    double aperture = kHfdMinAperture;
-    Encircled e;
-    double sky = 0;
-    for (int step = 0; step < kApertureSteps; ++step) {
-        const double inner = aperture + 3, outer = inner + std::max(6.0, aperture / 2);
-        sky = annulusMedian(f, centre.x, centre.y, inner, outer);
-        // The centre from the star's core only: the sky's noise further out
-        // would pull it towards the middle of the circle.
-        const double core = e.halfRadius > 0
-                                ? std::clamp(3 * e.halfRadius, kCentroidMinRadius, aperture)
-                                : std::min(aperture, kCentroidMinRadius + 2);
-        for (int pass = 0; pass < kCentroidPasses; ++pass) centre = centroid(f, centre, core, sky);
-        e = encircle(f, centre, aperture, sky);
-        if (e.flux <= 0) break;
-        const double wanted =
-            std::clamp(std::ceil(kApertureFactor * 2 * e.halfRadius),
-                       static_cast<double>(kHfdMinAperture), static_cast<double>(kHfdMaxAperture));
-        if (wanted <= aperture) break;
-        aperture = wanted;
-    }
+    for (int pass = 0; pass < kCentroidPasses; ++pass) centre = centroid(f, centre, core, sky);
+    const Encircled e = encircle(f, centre, aperture, sky);
     out.background = sky;
     out.x = centre.x;
     out.y = centre.y;
@@ -268,7 +314,7 @@ StarSearch findStarNear(std::span<const std::uint8_t> frame, int width, int heig
         for (int x = area.x; x < area.x + area.width; ++x) values.push_back(f.at(x, y));
     out.background = medianOf(values);
     for (double& v : values) v = std::abs(v - out.background);
-    out.noise = 1.4826 * medianOf(values);
+    out.noise = kMadToSigma * medianOf(values);
     // A frame without noise still needs a star to stand out by a count.
     const double floor = out.background + std::max(kStarSignificance * out.noise, 1.0);
 

@@ -42,8 +42,9 @@ struct StarHfd {
 
 // The HFD of the star whose brightest point (of 3 x 3 means) lies in
 // `search`, clipped to the frame. The light is summed within an aperture of
-// three times the star's HFD, above the median of an annulus around it; each
-// pixel's light is spread over its area, so small stars are measured too.
+// four times the star's diameter at half maximum, above the sky level of an
+// annulus around it; each pixel's light is spread over its area, so small
+// stars are measured too.
 StarHfd measureStarHfd(std::span<const std::uint8_t> frame, int width, int height, cv::Rect search);
 
 struct StarSearch {
@@ -55,7 +56,7 @@ struct StarSearch {
 };
 
 // The star nearest `point` within `radius` pixels (a square), counting as a
-// star a local maximum of 3 x 3 means at least five times the sky's noise
+// star a local maximum of 3 x 3 means at least eight times the sky's noise
 // above the sky; of two at the same distance, the brighter.
 StarSearch findStarNear(std::span<const std::uint8_t> frame, int width, int height, cv::Point point,
                         int radius);
