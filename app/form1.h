@@ -126,7 +126,7 @@ public:
     QPushButton *ButtonLinear, *ButtonThermal, *ButtonFalse, *ButtonInvert;
     QLabel *LabelFWHM, *Label3, *LabelPeak, *Label4;
     // The HFD and the FWHM in frame pixels with their running means and best values.
-    QLabel *LabelHFD, *LabelFWHMTrend;
+    QLabel *LabelHFD, *LabelFocusTrend;
     QScrollBar *TrackBarH, *TrackBarV;
     QFrame* Shape1;
     vesto::ImageView* Image8;

@@ -88,10 +88,13 @@ void TForm1::FocusAssistant(vesto::FocusWindowKind kind, int width, int height) 
         focusTrend_->fwhm.add(fwhmValue);
         focusFrameIsNew_ = false;
     }
-    LabelHFD->setText(
-        QString::fromStdString(vesto::focusFigureLine("HFD", hfdValue, focusTrend_->hfd, 2)));
-    LabelFWHMTrend->setText(
-        QString::fromStdString(vesto::focusFigureLine("FWHM", fwhmValue, focusTrend_->fwhm, 1)));
+    // "HFD 3.42 px" large; under it the HFD's trend, then the FWHM with its own.
+    LabelHFD->setText(QString::fromStdString(vesto::focusFigureText("HFD", hfdValue, 2)));
+    std::string trend = vesto::focusTrendText(focusTrend_->hfd, 2);
+    trend += "\n" + vesto::focusFigureText("FWHM", fwhmValue, 1);
+    const std::string fwhmTrend = vesto::focusTrendText(focusTrend_->fwhm, 1);
+    if (!fwhmTrend.empty()) trend += "  " + fwhmTrend;
+    LabelFocusTrend->setText(QString::fromStdString(trend));
 }
 
 void TForm1::showFocusByModel() {

@@ -77,13 +77,14 @@ void TForm1::buildFocusAssistant() {
         l->setStyleSheet(QString("color: %1;").arg(colour.name()));
         return l;
     };
-    Label3 = figure("Label3", QColor(128, 0, 0), 22, 84, 64);
+    Label3 = figure("Label3", QColor(128, 0, 0), 22, 72, 60);
     Label4 = figure("Label4", QColor(128, 128, 0), 172, 128, 72);
-    // Under the FWHM: what hand focusers read, in frame pixels.
-    LabelHFD = figure("LabelHFD", QColor(200, 200, 200), 106, 24, 17);
+    // Under the FWHM: what hand focusers read, in frame pixels, with the
+    // running means and the best values.
+    LabelHFD = figure("LabelHFD", QColor(210, 210, 210), 94, 24, 18);
     LabelHFD->setText("HFD -");
-    LabelFWHMTrend = figure("LabelFWHMTrend", QColor(160, 160, 160), 130, 20, 13);
-    LabelFWHMTrend->setText("FWHM -");
+    LabelFocusTrend = figure("LabelFocusTrend", QColor(160, 160, 160), 118, 34, 12);
+    LabelFocusTrend->setText("FWHM -");
 }
 
 // The left bar spans the client height; the viewport takes the rest, less

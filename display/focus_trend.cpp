@@ -37,13 +37,13 @@ std::optional<double> FocusSeries::mean() const {
     return sum / static_cast<double>(n);
 }
 
-std::string focusFigureLine(const char* name, std::optional<double> value, const FocusSeries& trend,
-                            int decimals) {
-    std::string line = std::string(name) + (value ? " " + fixed(*value, decimals) + " px" : " -");
-    if (trend.count() > 0)
-        line +=
-            "  mean " + fixed(*trend.mean(), decimals) + "  best " + fixed(*trend.best(), decimals);
-    return line;
+std::string focusFigureText(const char* name, std::optional<double> value, int decimals) {
+    return std::string(name) + (value ? " " + fixed(*value, decimals) + " px" : " -");
+}
+
+std::string focusTrendText(const FocusSeries& trend, int decimals) {
+    if (trend.count() == 0) return {};
+    return "mean " + fixed(*trend.mean(), decimals) + "  best " + fixed(*trend.best(), decimals);
 }
 
 }  // namespace vesto

@@ -40,9 +40,9 @@ struct FocusTrend {
     }
 };
 
-// The line a figure is shown in: "HFD 3.42 px  mean 3.51  best 3.20", with
-// "HFD -" when this frame has none and without the trend before it has a figure.
-std::string focusFigureLine(const char* name, std::optional<double> value, const FocusSeries& trend,
-                            int decimals);
+// "HFD 3.42 px" (the decimals given), "HFD -" when this frame has none.
+std::string focusFigureText(const char* name, std::optional<double> value, int decimals);
+// "mean 3.51  best 3.20", empty before the trend has a figure.
+std::string focusTrendText(const FocusSeries& trend, int decimals);
 
 }  // namespace vesto

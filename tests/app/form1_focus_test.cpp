@@ -93,10 +93,11 @@ private slots:
         QVERIFY2(fwhm >= 5 && fwhm < 60, qPrintable(QString::number(fwhm)));
         QCOMPARE(form->Label3->text(), QString::number(fwhm));
         QCOMPARE(form->Label4->text(), QString::number(App.StarProfile[sp::PeakIntensity]));
-        QVERIFY2(form->LabelHFD->text().contains(QRegularExpression(R"(^HFD \d+\.\d\d px)")),
+        QVERIFY2(form->LabelHFD->text().contains(QRegularExpression(R"(^HFD \d+\.\d\d px$)")),
                  qPrintable(form->LabelHFD->text()));
-        QVERIFY2(form->LabelFWHMTrend->text().startsWith("FWHM "),
-                 qPrintable(form->LabelFWHMTrend->text()));
+        // The pick started a new trend, and the click is no new frame.
+        QVERIFY2(form->LabelFocusTrend->text().startsWith("\nFWHM "),
+                 qPrintable(form->LabelFocusTrend->text()));
 
         // The magnified star with the red circle on its peak.
         QCOMPARE(form->Image4->picture().size(), QSize(200, 200));

@@ -168,34 +168,36 @@ private slots:
         QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, {star.x, star.y});
 
         // Each frame's HFD, read while the next frame is under way.
-        const QRegularExpression figures(
-            R"(^HFD (\d+\.\d+) px  mean (\d+\.\d+)  best (\d+\.\d+)$)");
+        const QRegularExpression figure(R"(^HFD (\d+\.\d+) px$)");
+        const QRegularExpression trend(R"(^mean (\d+\.\d+)  best (\d+\.\d+)\n)");
         std::vector<double> hfd;
         int seen = 0;
         duringWait = [&] {
             if (framesBegun() > seen + 1) {
                 seen = framesBegun() - 1;
-                const auto m = figures.match(form->LabelHFD->text());
+                const auto m = figure.match(form->LabelHFD->text());
                 if (seen > 1 && m.hasMatch()) hfd.push_back(m.captured(1).toDouble());
             }
             if (framesBegun() == 7 && App.LiveFocusOn) form->ButtonLiveFocus->click();
         };
         form->ButtonLiveFocus->click();
-        const auto last = figures.match(form->LabelHFD->text());
+        const auto last = figure.match(form->LabelHFD->text());
         QVERIFY2(last.hasMatch(), qPrintable(form->LabelHFD->text()));
         hfd.push_back(last.captured(1).toDouble());
+        const auto means = trend.match(form->LabelFocusTrend->text());
+        QVERIFY2(means.hasMatch(), qPrintable(form->LabelFocusTrend->text()));
         // Six live frames since the star was picked: the mean is of the last
         // five, the best of all six.
         QCOMPARE(int(hfd.size()), 6);
         double sum = 0;
         for (std::size_t k = hfd.size() - 5; k < hfd.size(); ++k) sum += hfd[k];
-        QVERIFY(std::abs(last.captured(2).toDouble() - sum / 5) < 0.011);
-        QVERIFY(last.captured(3).toDouble() <= *std::min_element(hfd.begin(), hfd.end()) + 0.005);
+        QVERIFY(std::abs(means.captured(1).toDouble() - sum / 5) < 0.011);
+        QVERIFY(means.captured(2).toDouble() <= *std::min_element(hfd.begin(), hfd.end()) + 0.005);
 
         // Showing the same frame again (a level change, a click) adds no figure.
-        const QString before = form->LabelHFD->text();
+        const QString before = form->LabelFocusTrend->text();
         QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, {star.x, star.y});
-        QCOMPARE(form->LabelHFD->text(), before);
+        QCOMPARE(form->LabelFocusTrend->text(), before);
     }
 
     void modelWithoutLiveFocusRunsNothing() {

@@ -206,8 +206,9 @@ TEST(FocusMeasure, LinePrintsEveryFigure) {
 
 TEST(FocusTrend, RunningMeanOfFiveAndTheBestSinceTheReset) {
     FocusSeries s;
-    EXPECT_EQ(focusFigureLine("HFD", std::nullopt, s, 2), "HFD -");
-    EXPECT_EQ(focusFigureLine("HFD", 3.456, s, 2), "HFD 3.46 px");
+    EXPECT_EQ(focusFigureText("HFD", std::nullopt, 2), "HFD -");
+    EXPECT_EQ(focusFigureText("HFD", 3.456, 2), "HFD 3.46 px");
+    EXPECT_EQ(focusTrendText(s, 2), "");
     for (double v : {4.0, 3.0, 5.0, 2.0, 6.0}) s.add(v);
     EXPECT_DOUBLE_EQ(*s.mean(), 4.0);
     EXPECT_DOUBLE_EQ(*s.best(), 2.0);
@@ -220,8 +221,8 @@ TEST(FocusTrend, RunningMeanOfFiveAndTheBestSinceTheReset) {
     s.add(3.456);
     EXPECT_DOUBLE_EQ(*s.last(), 3.456);
     // 5, 2, 6, 9 and 3.456
-    EXPECT_EQ(focusFigureLine("FWHM", 3.456, s, 1), "FWHM 3.5 px  mean 5.1  best 2.0");
-    EXPECT_EQ(focusFigureLine("FWHM", std::nullopt, s, 1), "FWHM -  mean 5.1  best 2.0");
+    EXPECT_EQ(focusTrendText(s, 1), "mean 5.1  best 2.0");
+    EXPECT_EQ(focusTrendText(s, 2), "mean 5.09  best 2.00");
     s.reset();
     EXPECT_FALSE(s.best());
     EXPECT_FALSE(s.mean());
