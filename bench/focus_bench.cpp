@@ -18,6 +18,7 @@
 #include "app/app_state.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
+#include "bench/focus_frames.h"
 #include "bench/ratio_table.h"
 #include "display/app_display.h"
 #include "display/focus_assistant.h"
@@ -28,27 +29,18 @@
 #include "sim/simulator.h"
 
 using vesto::bench::median;
+using vesto::bench::msSince;
 using vesto::bench::ratios;
+using vesto::bench::Tick;
 
 namespace {
 
 using namespace vesto;
-using Tick = std::chrono::steady_clock;
-
-double msSince(Tick::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Tick::now() - t0).count();
-}
 
 // Takes the strip as the Focus button would, headless.
 class QuietHost final : public ExposureHost {
 public:
-    RegisterInputs registerInputs(ExposureMode) override {
-        RegisterInputs in;
-        in.gainBar = 30;
-        in.offsetBar = 130;
-        in.exposureBar = 500;
-        return in;
-    }
+    RegisterInputs registerInputs(ExposureMode) override { return bench::starInputs(500); }
     bool triggerTicked() override { return false; }
     void setTimer1(bool) override {}
     void setStatus(const std::string&) override {}
@@ -76,10 +68,7 @@ bool takeStrip() {
         for (std::size_t c = 0; c < 3; ++c)
             App.StarPalette[3 * i + c] = static_cast<std::uint8_t>(i);
     RenderFocusWindow(FocusWindowKind::StripBayer, App.FrameWidth, App.FrameHeight);
-    cv::Mat green;
-    cv::extractChannel(App.FocusBitmap, green, 1);
-    cv::Point star;
-    cv::minMaxLoc(green, nullptr, nullptr, nullptr, &star);
+    const cv::Point star = bench::brightestPoint(App.FocusBitmap);
     App.FocusPickX = star.x;
     App.FocusPickY = star.y;
     return taken;

@@ -18,21 +18,19 @@
 #include "app/app_state.h"
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
+#include "bench/focus_frames.h"
 #include "bench/ratio_table.h"
 #include "platform/clock.h"
 #include "sim/simulator.h"
 
 using vesto::bench::median;
+using vesto::bench::msSince;
 using vesto::bench::ratios;
+using vesto::bench::Tick;
 
 namespace {
 
 using namespace vesto;
-using Tick = std::chrono::steady_clock;
-
-double msSince(Tick::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Tick::now() - t0).count();
-}
 
 void BM_FocusFrameInTheWindow(benchmark::State& state) {
     VirtualClock clock;  // the strip is taken at once; the frames are timed on the real clock
@@ -48,10 +46,7 @@ void BM_FocusFrameInTheWindow(benchmark::State& state) {
     form.ButtonFocus->click();
     setSystemClock(nullptr);
     // The star: the window's brightest point.
-    cv::Mat green;
-    cv::extractChannel(App.FocusBitmap, green, 1);
-    cv::Point star;
-    cv::minMaxLoc(green, nullptr, nullptr, nullptr, &star);
+    const cv::Point star = bench::brightestPoint(App.FocusBitmap);
     form.Image1MouseDown({star.x, star.y}, Qt::LeftButton);
 
     const int w = App.FrameWidth, h = App.FrameHeight;

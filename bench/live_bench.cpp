@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
+#include "bench/focus_frames.h"
 #include "bench/ratio_table.h"
 #include "display/app_display.h"
 #include "display/focus_assistant.h"
@@ -30,7 +31,7 @@ using vesto::bench::median;
 namespace {
 
 using namespace vesto;
-using Tick = std::chrono::steady_clock;
+using bench::Tick;
 
 constexpr int kFrames = 12;
 constexpr std::uint32_t kExposureMs = 100;
@@ -43,13 +44,7 @@ double msBetween(Tick::time_point a, Tick::time_point b) {
 // each frame (and for Focus the assistant and the HFD), then the count.
 class RenderingHost final : public LiveHost {
 public:
-    RegisterInputs registerInputs(ExposureMode) override {
-        RegisterInputs in;
-        in.gainBar = 30;
-        in.offsetBar = 130;
-        in.exposureBar = kExposureMs;
-        return in;
-    }
+    RegisterInputs registerInputs(ExposureMode) override { return bench::starInputs(kExposureMs); }
     bool triggerTicked() override { return false; }
     void setTimer1(bool) override {}
     void setStatus(const std::string&) override {}

@@ -43,12 +43,8 @@ void press(vesto::ImageView* view, QPoint at) {
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// The brightest pixel of the focus window: where the brightest star is.
 QPoint brightestInFocusWindow() {
-    cv::Mat grey;
-    cv::extractChannel(App.FocusBitmap, grey, 1);
-    cv::Point at;
-    cv::minMaxLoc(grey, nullptr, nullptr, nullptr, &at);
+    const cv::Point at = vesto::test::brightestInFocusWindow();
     return {at.x, at.y};
 }
 

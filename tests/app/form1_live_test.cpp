@@ -161,10 +161,7 @@ private slots:
         form->FocusExpBar->setValue(300);
         form->ButtonFocus->click();
         // Pick the brightest star of the window.
-        cv::Mat green;
-        cv::extractChannel(App.FocusBitmap, green, 1);
-        cv::Point star;
-        cv::minMaxLoc(green, nullptr, nullptr, nullptr, &star);
+        const cv::Point star = vesto::test::brightestInFocusWindow();
         QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, {star.x, star.y});
 
         // Each frame's HFD, read while the next frame is under way.

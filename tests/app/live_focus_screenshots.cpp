@@ -22,6 +22,7 @@
 #include "display/focus_assistant.h"
 #include "platform/clock.h"
 #include "sim/sky_renderer.h"
+#include "tests/app/sim_window_bench.h"
 
 namespace {
 
@@ -93,10 +94,7 @@ int main(int argc, char** argv) {
     Form1->FocusExpBar->setValue(300);
     Form1->ButtonFocus->click();
     // The brightest star of the window.
-    cv::Mat green;
-    cv::extractChannel(vesto::App.FocusBitmap, green, 1);
-    cv::Point star;
-    cv::minMaxLoc(green, nullptr, nullptr, nullptr, &star);
+    const cv::Point star = vesto::test::brightestInFocusWindow();
     Form1->Image1MouseDown({star.x, star.y}, Qt::LeftButton);
     std::fprintf(frameLog, "star picked at %d,%d of the focus window\n", star.x, star.y);
 
