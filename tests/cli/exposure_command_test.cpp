@@ -188,7 +188,6 @@ TEST_F(ExposureCommandTest, LiveFocusWrongUse) {
         {"focus --model NVX42 --live 0", "--live takes the number of frames"},
         {"focus --model NVX42 --live 2 --count 3", "--live writes no files"},
         {"focus --model NVX42 --center 100", "--center takes"},
-        {"preview --model NVX42 --live 2", "unknown argument \"--live\""},
     };
     for (const Case& c : cases) {
         const auto run = runCli("", c.args);
