@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "acquisition/cycle_steps.h"
 #include "acquisition/decoders.h"
 #include "acquisition/download_worker.h"
 #include "acquisition/frame_commit.h"
@@ -14,7 +15,7 @@
 #include "platform/text_format.h"
 
 namespace vesto {
-namespace {
+namespace cycle {
 
 constexpr std::uint32_t kPollMs = 10;
 // The camera whose trigger input the NVX45 routine asks after its buffering.
@@ -23,13 +24,6 @@ constexpr const char* kNvx45TriggerDevice = "NVX45S-0";
 const char* device() {
     return App.DeviceName ? App.DeviceName : "";
 }
-
-// How a wait spends a pass after its progress is shown.
-enum class Pass : std::uint8_t {
-    PumpThenSleep,  // messages, then 10 ms
-    SleepThenPump,  // 1 ms, then messages
-    PumpAndSpin,    // messages, no sleep
-};
 
 void endPass(Pass pass) {
     Clock& clock = systemClock();
@@ -63,11 +57,17 @@ void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& hos
     host.setProgress(bar, 100);
 }
 
-// What a routine has sent for: the record's fill and the frame it is making.
-struct Started {
-    RegisterFill fill;
-    PendingFrame frame;
-};
+void sendRecord(SendVariant send) {
+    const RegisterBytes bytes = toBytes(App.Register);
+    std::uint32_t total = 0;
+    std::int32_t aux = 0;
+    if (send == SendVariant::Old)
+        sendRegisterNOVIXAOld(device(), bytes, App.PatchSize, &total, &aux);
+    else
+        sendRegisterNOVIXANew(device(), bytes, App.PatchSize, &total, &aux);
+    App.DownloadTotal = total;
+    App.AuxOut = aux;
+}
 
 // Fills the record for the routine, arms the trigger or closes the shutter
 // where the routine does, sends the record and notes the frame's header
@@ -107,23 +107,13 @@ std::optional<Started> fillAndSend(CameraFamily family, ExposureMode mode, Expos
     if (armsTrigger) setTrigEnable_INT(device(), host.triggerTicked() ? 1 : 0);
     if (shutterForDark && in.darkFrame) Shutter(device(), 1);
 
-    const RegisterBytes bytes = toBytes(App.Register);
-    std::uint32_t total = 0;
-    std::int32_t aux = 0;
-    if (fill.send == SendVariant::Old)
-        sendRegisterNOVIXAOld(device(), bytes, App.PatchSize, &total, &aux);
-    else
-        sendRegisterNOVIXANew(device(), bytes, App.PatchSize, &total, &aux);
-    App.DownloadTotal = total;
-    App.AuxOut = aux;
+    sendRecord(fill.send);
 
     // Every routine notes its frame's values as it starts the exposure.
     frame.values = frameValuesAtStart(
         fill.AskedMs, mode == ExposureMode::Capture ? App.BinMode : std::uint8_t{0});
     return started;
 }
-
-using WorkerStart = DownloadOutcome (*)(DownloadWorker&);
 
 // Runs a download worker and waits for it, showing the position on `bar`.
 // False when the frame was refused before anything was written (the host
@@ -174,6 +164,12 @@ void noteStop(std::uint64_t start, std::uint32_t exposureMs, FrameValues& values
     const std::uint64_t exposed = at - start;
     if (exposed < exposureMs) values.FrameStoppedMs = static_cast<std::uint32_t>(exposed);
 }
+
+}  // namespace cycle
+
+namespace {
+
+using namespace cycle;
 
 void runCapture(CameraFamily family, ExposureHost& host) {
     const CaptureCycleRow& row = captureCycleRow(family);

@@ -33,6 +33,17 @@ constexpr DispatchRow kFocusDispatch[] = {
     {"NVX78", F::NVX78}, {"KR770", F::NVX78}, {"NVX79", F::NVX79},
     {"VIS5P", F::VIS5P}, {"VIS3P", F::VIS5P}, {"NVX31PRO", F::VIS5P}, {"NVX31E", F::VIS5P},
 };
+
+// Live Focus has its own order, and neither the NVX31E nor the NVX73 has a
+// Live Focus routine.
+constexpr DispatchRow kLiveFocusDispatch[] = {
+    {"NVX31", F::NVX31}, {"NVX37", F::NVX37}, {"NVX42L", F::NVX42L}, {"NVX45", F::NVX45},
+    {"NVX45L", F::NVX45L}, {"NVX53", F::NVX53}, {"NVX57", F::NVX57}, {"NVX59", F::NVX59},
+    {"NVX64", F::NVX64}, {"NVX66", F::NVX66}, {"NVX75", F::NVX75}, {"NVX78", F::NVX78},
+    {"KR770", F::NVX78}, {"NVX79", F::NVX79}, {"NVX34", F::NVX34}, {"NVX34PRO", F::NVX34},
+    {"NVX42", F::NVX42}, {"NVX42PRO", F::NVX42}, {"VIS5P", F::VIS5P}, {"VIS3P", F::VIS5P},
+    {"NVX31PRO", F::VIS5P},
+};
 // clang-format on
 
 }  // namespace
@@ -44,8 +55,9 @@ std::span<const DispatchRow> dispatchTable(ExposureMode mode) {
             return kPreviewDispatch;
         case ExposureMode::Capture:
             return kCaptureDispatch;
-        case ExposureMode::Focus:
         case ExposureMode::LiveFocus:
+            return kLiveFocusDispatch;
+        case ExposureMode::Focus:
             break;
     }
     return kFocusDispatch;

@@ -15,7 +15,8 @@ struct DispatchRow {
     CameraFamily family;
 };
 
-// The names in the order the Preview, Capture and Focus buttons test them.
+// The names in the order the Preview, Capture and Focus buttons test them;
+// Live Preview tests the Preview names, Live Focus its own.
 std::span<const DispatchRow> dispatchTable(ExposureMode mode);
 std::optional<CameraFamily> dispatchFamily(std::string_view modelName, ExposureMode mode);
 

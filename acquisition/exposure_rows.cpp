@@ -86,16 +86,9 @@ constexpr FocusCycleRow kFocusRows[] = {
 };
 // clang-format on
 
-template <typename Row, std::size_t N>
-constexpr bool indexedByFamily(const Row (&rows)[N]) {
-    if (N != kCameraFamilyCount) return false;
-    for (std::size_t i = 0; i < N; ++i)
-        if (static_cast<std::size_t>(rows[i].family) != i) return false;
-    return true;
-}
-static_assert(indexedByFamily(kCaptureRows));
-static_assert(indexedByFamily(kPreviewRows));
-static_assert(indexedByFamily(kFocusRows));
+static_assert(rowsIndexedByFamily(kCaptureRows));
+static_assert(rowsIndexedByFamily(kPreviewRows));
+static_assert(rowsIndexedByFamily(kFocusRows));
 
 }  // namespace
 

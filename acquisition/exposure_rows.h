@@ -5,6 +5,7 @@
 // the hand-offs. One row per family and mode; the engine (exposure_cycle.h)
 // reads nothing else.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "acquisition/register_tables.h"
@@ -75,6 +76,16 @@ struct FocusCycleRow {
     bool beginVideoFirst;  // beginVideo, then Timer1 off
     FocusRender render;
 };
+
+// True when the table has one row per family, in the enum's order, so a
+// family's row is found by its index.
+template <typename Row, std::size_t N>
+constexpr bool rowsIndexedByFamily(const Row (&rows)[N]) {
+    if (N != kCameraFamilyCount) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (static_cast<std::size_t>(rows[i].family) != i) return false;
+    return true;
+}
 
 const CaptureCycleRow& captureCycleRow(CameraFamily family);
 const PreviewCycleRow& previewCycleRow(CameraFamily family);

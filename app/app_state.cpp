@@ -73,6 +73,7 @@ void resetAppState() {
     App.TecPower = 128.0;
     App.TempPlotColumn = App.FocusPlotColumn = 0;
     App.WheelSlot = 0;
+    App.StarProfile.fill(0);
     App.Register = RegisterBlock{};
     App.PatchSize = 0;
     App.DownloadTotal = 0;

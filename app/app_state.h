@@ -21,6 +21,8 @@ inline constexpr std::size_t kCaptureBufferSize = 35'000'000;
 inline constexpr std::size_t kPreviewBufferSize = 8'000'000;
 inline constexpr std::size_t kFocusBufferSize = 8'000'000;
 inline constexpr const char* kTitleText = "VESTO V3.28";
+// The focus assistant's record of the last star measured.
+inline constexpr std::size_t kStarProfileSize = 2014;
 
 // The selected model's geometry and capability fields, one entry per bin 1-4.
 struct ModelRecord {
@@ -88,6 +90,8 @@ struct AppState {
     std::int32_t TempPlotColumn = 0;
     std::int32_t FocusPlotColumn = 0;
     std::uint8_t WheelSlot = 0;
+    // The last star measured (display/focus_assistant.h names each byte).
+    std::array<std::uint8_t, kStarProfileSize> StarProfile{};
 
     // Transfer and register record.
     RegisterBlock Register;

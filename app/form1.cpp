@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/form_about.h"
 #include "app/windows.h"
+#include "display/focus_trend.h"
 #include "driver/camera_driver.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -72,6 +73,9 @@ void TForm1::connectHandlers() {
     connectControlHandlers();
     connectModePanels();
     connectSaveCommands();
+    connectFocusHandlers();
+    connectOverlayHandlers();
+    connectLiveHandlers();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -80,6 +84,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A live loop would otherwise run on behind a closed window.
+    endLiveLoops();
     FormClose();
     event->accept();
 }

@@ -3,6 +3,7 @@
 // with its scroll bars, the level strip, the status bar and the menus. Its
 // controls are public and carry the names every handler uses.
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,8 @@ class NumberedStatusBar;
 class ExposureHost;
 class PanelBar;
 class RangeSlider;
+struct FocusTrend;
+enum class FocusWindowKind;
 }  // namespace vesto
 
 class TForm1 : public QMainWindow {
@@ -125,6 +128,8 @@ public:
     vesto::ImageView *Image4, *Image7, *Image5, *Image6;
     QPushButton *ButtonLinear, *ButtonThermal, *ButtonFalse, *ButtonInvert;
     QLabel *LabelFWHM, *Label3, *LabelPeak, *Label4;
+    // The HFD and the FWHM in frame pixels with their running means and best values.
+    QLabel *LabelHFD, *LabelFocusTrend;
     QScrollBar *TrackBarH, *TrackBarV;
     QFrame* Shape1;
     vesto::ImageView* Image8;
@@ -176,6 +181,15 @@ public:
     // --- Focus renderings ------------------------------------------------
     void ShowFocusRows(int width, int height);
     void ShowFocusStripBayer(int width, int height);
+    // The assistant on the focus window just rendered (App.FocusBitmap) of
+    // a width x height focus frame: star view, figures, plots and profile.
+    void FocusAssistant(vesto::FocusWindowKind kind, int width, int height);
+    // A new focus frame is being shown: its figures join the running means.
+    void noteNewFocusFrame() { focusFrameIsNew_ = true; }
+
+    // --- Overlays and navigation ------------------------------------------
+    // The thumbnail in the screen view with a blue rectangle on it.
+    void DrawScreenView(int rectWidth, int rectHeight, int centerX, int centerY);
 
     // ExposureBusy, with the Camera menu's model items and Scan Camera
     // disabled while it is 1 and given back their state when it clears.
@@ -200,6 +214,20 @@ public slots:
     void ButtonCaptureClick();
     void ButtonFocusClick();
     void ButtonStopClick();
+
+    // --- Live loops ----------------------------------------------------------
+    void ButtonLivePreviewClick();
+    void ButtonLiveFocusClick();
+
+    // --- Overlays, navigation, the focus assistant's controls -----------------
+    void ButtonCrossClick();
+    void ButtonGridClick();
+    void ButtonCircleClick();
+    void Image1MouseDown(QPoint at, Qt::MouseButton button);
+    void Image1MouseMove(QPoint at);
+    void Image3MouseDown(QPoint at, Qt::MouseButton button);
+    void Image4DblClick();
+    void GoFocusCenter1Click();
 
     // --- Gain, offset and exposure controls --------------------------------
     void PreviewGainBarChange();
@@ -340,9 +368,21 @@ private:
     // busy come back when that run ends.
     void restoreRefusedButtons();
     void lockCameraMenu(bool lock);
+    void connectFocusHandlers();
+    void connectOverlayHandlers();
+    void connectLiveHandlers();
+    // Renders the focus frame again, with the rendering chosen by model.
+    void showFocusByModel();
+    // Flips a guide button between its off and on caption and renders Preview again.
+    void toggleGuide(QPushButton* button, const QString& off, const QString& on);
+    // Ends a running live loop after its current frame (the window closes).
+    void endLiveLoops();
 
     QWidget* client_;
     std::unique_ptr<vesto::ExposureHost> exposureHost_;
+    std::unique_ptr<vesto::FocusTrend> focusTrend_;
+    bool focusFrameIsNew_ = false;
+    QPoint trendPick_{-1, -1};  // the pick the running means belong to
     std::array<QAction*, kModelItemCount> modelItems_{};
     // Enabled states of Scan Camera and the model items while the menu is locked.
     std::array<bool, kModelItemCount + 1> cameraMenuEnabled_{};

@@ -101,11 +101,14 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
 }
 
-// The focus window: 800 x 200 of the strip, the part the focus star is in.
+// The focus window: 800 x 200 of the strip, the part the focus star is in,
+// measured by the focus assistant before it is shown.
 static void showFocusWindow(TForm1& form, vesto::FocusWindowKind kind, int width, int height) {
     const vesto::FrameRead read = vesto::RenderFocusWindow(kind, width, height);
-    if (read.outcome != vesto::FrameReadOutcome::Downloading)
+    if (read.outcome != vesto::FrameReadOutcome::Downloading) {
+        if (read.outcome == vesto::FrameReadOutcome::Read) form.FocusAssistant(kind, width, height);
         form.ShowImage(App.FocusBitmap, form.Image1);
+    }
     form.noteView(read);
 }
 

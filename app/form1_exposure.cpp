@@ -104,6 +104,7 @@ public:
             case ExposureMode::Capture:
                 App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
                 form_.ShowCaptureFrame(frame.width, frame.height);
+                form_.DrawScreenView(100, 100, 100, 100);
                 form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Capture);
                 if (frame.measuresOverscan)
                     vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth,
@@ -115,6 +116,7 @@ public:
                 form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Preview);
                 return;
             case ExposureMode::Focus:
+                form_.noteNewFocusFrame();
                 switch (frame.focusRender) {
                     case vesto::FocusRender::Rows:
                         form_.ShowFocusRows(frame.width, frame.height);

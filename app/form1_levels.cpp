@@ -144,12 +144,7 @@ void TForm1::renderOpenMode() {
                 break;
             case Mode::Focus:
                 // Outside the focus routines the rendering is chosen by model.
-                if (App.ModelName == "NVX42" || App.ModelName == "NVX42PRO")
-                    ShowFocusStripBayer(App.FrameWidth, App.FrameHeight);
-                else if (App.ModelName == "NVX34" || App.ModelName == "NVX34PRO")
-                    ShowFocusRows(App.FrameWidth, App.FrameHeight);
-                else
-                    ShowFocusStrip(App.FrameWidth, App.FrameHeight);
+                showFocusByModel();
                 break;
         }
     }

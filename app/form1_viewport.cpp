@@ -68,17 +68,23 @@ void TForm1::buildFocusAssistant() {
     LabelPeak = captioned<QLabel>(p, "LabelPeak", "Peak Intensity", {216, 152, 200, 18});
     Image6 = child<ImageView>(p, "Image6", {216, 172, 300, 128});
     // The last figures, large, beside their plots.
-    auto figure = [p](const char* name, const QColor& colour, int y) {
-        QLabel* l = captioned<QLabel>(p, name, "0", {526, y, 264, 128});
+    auto figure = [p](const char* name, const QColor& colour, int y, int height, int pixels) {
+        QLabel* l = captioned<QLabel>(p, name, "0", {526, y, 264, height});
         QFont f = l->font();
-        f.setPixelSize(72);
+        f.setPixelSize(pixels);
         f.setBold(true);
         l->setFont(f);
         l->setStyleSheet(QString("color: %1;").arg(colour.name()));
         return l;
     };
-    Label3 = figure("Label3", QColor(128, 0, 0), 22);
-    Label4 = figure("Label4", QColor(128, 128, 0), 172);
+    Label3 = figure("Label3", QColor(128, 0, 0), 22, 72, 60);
+    Label4 = figure("Label4", QColor(128, 128, 0), 172, 128, 72);
+    // Under the FWHM: what hand focusers read, in frame pixels, with the
+    // running means and the best values.
+    LabelHFD = figure("LabelHFD", QColor(210, 210, 210), 94, 24, 18);
+    LabelHFD->setText("HFD -");
+    LabelFocusTrend = figure("LabelFocusTrend", QColor(160, 160, 160), 118, 34, 12);
+    LabelFocusTrend->setText("FWHM -");
 }
 
 // The left bar spans the client height; the viewport takes the rest, less

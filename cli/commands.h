@@ -8,6 +8,11 @@
 
 #include "platform/command_line.h"
 
+namespace vesto {
+struct ModelEntry;
+struct RegisterInputs;
+}  // namespace vesto
+
 namespace vesto::cli {
 
 inline constexpr int kExitOk = 0;
@@ -25,5 +30,13 @@ int runRender(int argc, char** argv);
 int runCapture(int argc, char** argv);
 int runPreview(int argc, char** argv);
 int runFocus(int argc, char** argv);
+int runFocusMeasure(int argc, char** argv);
+
+// How far from the given point focus-measure looks for a star (pixels).
+inline constexpr int kFocusMeasureRadius = 25;
+
+// focus --live: `frames` Live Focus frames of the model's camera (chosen
+// and open), one line of figures for the star at the focus centre per frame.
+int runLiveFocusLines(const ModelEntry& model, const RegisterInputs& inputs, int frames);
 
 }  // namespace vesto::cli

@@ -1,5 +1,6 @@
 // vesto-cli commands on the display logic: the stretch table (debug lut), the
-// statistics of a saved frame (stats) and its stretched picture (render).
+// statistics of a saved frame (stats), its stretched picture (render) and
+// the focus figures of a star in it (focus-measure).
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "cli/commands.h"
 #include "display/auto_stretch.h"
 #include "display/capture_render.h"
+#include "display/focus_measure.h"
 #include "display/histogram.h"
 #include "display/statistics.h"
 #include "display/stretch.h"
@@ -262,6 +264,29 @@ int runRender(int argc, char** argv) {
         return kExitFailed;
     }
     std::printf("black=%d\nwhite=%d\n", levels.black, levels.white);
+    return kExitOk;
+}
+
+int runFocusMeasure(int argc, char** argv) {
+    const Options o = parseOptions(argc, argv, {"--star"}, true);
+    if (!o.error.empty()) return usageError("focus-measure", o.error);
+    const std::string* starText = o.find("--star");
+    if (starText == nullptr) return usageError("focus-measure", "--star X,Y is required");
+    const auto point = parseList(*starText, -1'000'000, 1'000'000);
+    if (!point || point->size() != 2)
+        return usageError("focus-measure", "--star takes the frame pixel X,Y near the star");
+    const auto image = loadFrame("focus-measure", o.file);
+    if (!image) return kExitUsage;
+
+    const std::span<const std::uint8_t> frame(image->frame(), image->samples.size() * 2);
+    const cv::Point near(static_cast<int>((*point)[0]), static_cast<int>((*point)[1]));
+    const FocusStarReport report = measureFocusStar(frame, image->width, image->height, near,
+                                                    kFocusMeasureRadius, /*bayer=*/false);
+    if (report.status != StarMeasureStatus::Measured) {
+        std::fprintf(stderr, "vesto-cli focus-measure: %s\n", report.message.c_str());
+        return kExitFailed;
+    }
+    std::printf("%s\n", focusStarLine(report).c_str());
     return kExitOk;
 }
 

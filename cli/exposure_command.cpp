@@ -40,6 +40,8 @@ struct Options {
     bool trim = false;
     int count = 1;
     std::string output;
+    int live = 0;                               // Live Focus frames; 0: single exposures
+    std::optional<std::pair<int, int>> center;  // the focus area's centre, Preview pixels
 };
 
 // Exposure bar range of each mode, in its unit.
@@ -266,6 +268,19 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-o") {
             if (!needValue("-o")) return kExitUsage;
             o.output = value;
+        } else if (a == "--live" && o.mode == ExposureMode::Focus) {
+            if (!needValue("--live") || !parseInt(value, 1, 1'000'000, o.live))
+                return usage(o, "--live takes the number of frames, 1 or more");
+        } else if (a == "--center" && o.mode == ExposureMode::Focus) {
+            if (!needValue("--center")) return kExitUsage;
+            int x = 0, y = 0;
+            const std::string text = value;
+            const std::size_t comma = text.find(',');
+            if (comma == std::string::npos ||
+                !parseInt(text.substr(0, comma).c_str(), 0, 65535, x) ||
+                !parseInt(text.substr(comma + 1).c_str(), 0, 65535, y))
+                return usage(o, "--center takes the focus area's centre X,Y in Preview pixels");
+            o.center = std::pair(x, y);
         } else if (a == "--high-speed" && o.mode == ExposureMode::Capture) {
             o.highSpeed = true;
         } else if (a == "--dark") {
@@ -277,6 +292,8 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.model.empty()) return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
+    if (o.live > 0 && (o.count != 1 || !o.output.empty()))
+        return usage(o, "--live writes no files and takes no --count");
     return kExitOk;
 }
 
@@ -288,6 +305,10 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
 
     const ModelEntry* model = findModelByName(o.model);
     if (!model) return usage(o, ("unknown model \"" + o.model + "\"").c_str());
+    if (o.live > 0 && !familyForModel(model->modelName, ExposureMode::LiveFocus)) {
+        std::fprintf(stderr, "vesto-cli %s: the %s has no Live Focus\n", command, model->modelName);
+        return kExitUsage;
+    }
     if (!familyForModel(model->modelName, mode)) {
         std::fprintf(stderr, "vesto-cli %s: the %s has no %s mode\n", command, model->modelName,
                      command);
@@ -325,6 +346,15 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
         return kExitFailed;
     }
     App.BinMode = static_cast<std::uint8_t>(mode == ExposureMode::Capture ? o.bin : 1);
+    if (o.center) {
+        App.FocusCenterX = static_cast<std::uint16_t>(o.center->first);
+        App.FocusCenterY = static_cast<std::uint16_t>(o.center->second);
+    }
+    if (o.live > 0) {
+        const int rc = runLiveFocusLines(*model, in, o.live);
+        closeCamera(App.DeviceName);
+        return rc;
+    }
 
     const HeldFrameSave save = mode == ExposureMode::Capture && !o.output.empty()
                                    ? captureSaveOptions(o, *model)

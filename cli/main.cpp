@@ -47,16 +47,22 @@ constexpr std::array kCommands{
                "--count N\ttake N frames, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
                "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten"},
     CliCommand{"focus",
-               "--model NAME [--exposure 100ms] [--gain G] [--offset O] [--dark] [--count N] "
-               "[-o FILE.fit]",
-               "take Focus strips", &runFocus,
+               "--model NAME [--exposure 100ms] [--gain G] [--offset O] [--dark] [--center X,Y] "
+               "[--count N] [-o FILE.fit] [--live N]",
+               "take Focus strips, or run Live Focus and measure the star at the focus centre",
+               &runFocus,
                "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
                "--exposure TIME\t1 to 3600 ms, as 100ms, 100 or 1s (default 100ms)\n"
                "--gain G\tgain 0 to 63 (default 0)\n"
                "--offset O\toffset 0 to 255 (default 130)\n"
                "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
+               "--center X,Y\tthe focus area's centre in Preview pixels, which places the strip "
+               "(default 300,300)\n"
                "--count N\ttake N strips, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
-               "-o FILE.fit\twrite each strip as FITS; an existing file is never overwritten"},
+               "-o FILE.fit\twrite each strip as FITS; an existing file is never overwritten\n"
+               "--live N\trun Live Focus for N frames and print, for each, one line of the star "
+               "nearest the focus centre: x, y, fwhm and hfd (frame pixels), peak and background "
+               "(counts); writes no files"},
     CliCommand{"debug", "<command> [arguments]",
                "show internal records and tables (regblock, lut, decode)", nullptr, "",
                &debugCommands},
@@ -75,6 +81,12 @@ constexpr std::array kCommands{
         "--white W\tthe white level\n"
         "--overscan-level L\tthe overscan level the OverScan methods start from (default 0)\n"
         "-o OUT\tthe picture, .png or .jpg"},
+    CliCommand{"focus-measure", "FILE.fit --star X,Y",
+               "focus figures of the star nearest a point of a FITS image", &runFocusMeasure,
+               "FILE.fit\tthe FITS image\n"
+               "--star X,Y\ta frame pixel near the star; the nearest star within 25 pixels is "
+               "measured and printed as one line: x, y, fwhm (as the focus assistant measures "
+               "it) and hfd in frame pixels, peak and background in counts"},
 };
 
 // Values the shell completes beyond those the usage texts list.

@@ -17,7 +17,8 @@ int focusWindowScale(std::string_view modelName) {
 FocusWindowOrigin focusWindowOrigin(FocusWindowKind kind, int width) {
     FocusWindowOrigin o;
     if (kind == FocusWindowKind::Rows) {
-        App.FocusCenterY = static_cast<std::uint16_t>(std::clamp<int>(App.FocusCenterY, 50, 248));
+        App.FocusCenterY = static_cast<std::uint16_t>(
+            std::clamp<int>(App.FocusCenterY, kRowsCenterMin, kRowsCenterMax));
         o.y = App.FocusCenterY * 2 - 100;
         return o;
     }

@@ -16,6 +16,10 @@ inline constexpr int kFocusWindowHeight = 200;
 // NVX42L, whose strips are read at half the scale, 4 for every other model.
 int focusWindowScale(std::string_view modelName);
 
+// The rows' window follows FocusCenterY, kept within these (Preview rows).
+inline constexpr int kRowsCenterMin = 50;
+inline constexpr int kRowsCenterMax = 248;
+
 // The window's top left corner in the frame. For Rows, FocusCenterY is first
 // kept within 50 ... 248 (the stored value changes).
 struct FocusWindowOrigin {

@@ -1,14 +1,17 @@
-// vesto-cli debug lut, stats and render, run as a user would, on FITS files
-// the tests write themselves.
+// vesto-cli debug lut, stats, render and focus-measure, run as a user would,
+// on FITS files the tests write themselves.
 #include <fitsio.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <opencv2/imgcodecs.hpp>
 #include <sstream>
 #include <string>
@@ -238,6 +241,68 @@ TEST(VestoCliRender, WrongUse) {
         EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+// A 300 x 200 sky at 1000 counts with one Gaussian star of FWHM 5 pixels
+// (HFD 5) centred on (120.4, 80.7), each pixel holding the light falling on it.
+std::vector<std::uint16_t> starField() {
+    const double sigma = 5.0 / (2 * std::sqrt(2 * std::log(2.0)));
+    const double flux = 300'000;
+    std::vector<std::uint16_t> s(300 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            double light = 0;
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i) {
+                    const double dx = x - 0.5 + (i + 0.5) / 8 - 120.4;
+                    const double dy = y - 0.5 + (j + 0.5) / 8 - 80.7;
+                    light += std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma));
+                }
+            const double v = 1000 + flux * light / 64 / (2 * std::numbers::pi * sigma * sigma);
+            s[static_cast<std::size_t>(y) * 300 + x] = static_cast<std::uint16_t>(std::lround(v));
+        }
+    return s;
+}
+
+TEST(VestoCliFocusMeasure, FiguresOfTheStarNearThePoint) {
+    writeFits("star.fit", 300, 200, starField());
+    const CliRun run = cli("focus-measure star.fit --star 130,75");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    double x = 0, y = 0, fwhm = 0, hfd = 0, background = 0;
+    unsigned peak = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "x=%lf y=%lf fwhm=%lf hfd=%lf peak=%u background=%lf",
+                          &x, &y, &fwhm, &hfd, &peak, &background),
+              6)
+        << run.out;
+    EXPECT_EQ(lineCount(run.out), 1);
+    EXPECT_NEAR(x, 120.4, 0.1);
+    EXPECT_NEAR(y, 80.7, 0.1);
+    EXPECT_NEAR(hfd, 5.0, 0.1);
+    // The assistant's width counts the edge pixels of the magnified view.
+    EXPECT_GE(fwhm, 4.8);
+    EXPECT_LE(fwhm, 5.6);
+    EXPECT_NEAR(background, 1000, 0.5);
+    EXPECT_GT(peak, 1000u + 10'000u);
+}
+
+TEST(VestoCliFocusMeasure, WrongUseAndNoStar) {
+    writeFits("star.fit", 300, 200, starField());
+    const CliRun far = cli("focus-measure star.fit --star 250,150");
+    EXPECT_EQ(far.exitCode, 1);
+    EXPECT_EQ(far.out, "");
+    EXPECT_EQ(far.err, "vesto-cli focus-measure: no star within 25 pixels of 250,150\n");
+    const CliRun outside = cli("focus-measure star.fit --star 900,900");
+    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_EQ(lineCount(outside.err), 1);
+    for (const char* args : {"focus-measure star.fit", "focus-measure star.fit --star 12",
+                             "focus-measure star.fit --star a,b", "focus-measure --star 10,10",
+                             "focus-measure missing.fit --star 10,10"}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "files/fits_reader.h"
@@ -160,6 +162,56 @@ TEST_F(ExposureCommandTest, ErrorsAreOneLineAndLeaveNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_TRUE(fs::is_empty(dir_)) << c.args;
+    }
+}
+
+// focus --live: Live Focus frames, one line of figures per frame for the
+// star nearest the focus centre (here a bright one of the simulated sky).
+TEST_F(ExposureCommandTest, LiveFocusPrintsTheStarOfEachFrame) {
+    const auto run =
+        runCli("", "focus --model NVX42 --live 3 --center 650,300 --gain 40 --exposure 1s");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        double x = 0, y = 0, fwhm = 0, hfd = 0, background = 0;
+        unsigned peak = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "x=%lf y=%lf fwhm=%lf hfd=%lf peak=%u background=%lf",
+                              &x, &y, &fwhm, &hfd, &peak, &background),
+                  6)
+            << line;
+        // The same star in every frame, a few pixels wide, well above the sky.
+        EXPECT_NEAR(x, 2589.5, 3) << line;
+        EXPECT_NEAR(y, 133.8, 3) << line;
+        EXPECT_GT(fwhm, 1.5) << line;
+        EXPECT_LT(fwhm, 8) << line;
+        EXPECT_GT(hfd, 1.5) << line;
+        EXPECT_LT(hfd, 8) << line;
+        EXPECT_GT(peak, background + 2000) << line;
+    }
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(ExposureCommandTest, LiveFocusWrongUse) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"focus --model NVX73 --live 2", "the NVX73 has no Live Focus"},
+        {"focus --model NVX31E --live 2", "the NVX31E has no Live Focus"},
+        {"focus --model NVX42 --live 0", "--live takes the number of frames"},
+        {"focus --model NVX42 --live 2 --count 3", "--live writes no files"},
+        {"focus --model NVX42 --center 100", "--center takes"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runCli("", c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
     }
 }
 

@@ -31,6 +31,7 @@ const Command kCommands[] = {
     {"debug decode", "--op NAME"},
     {"stats", "FILE.fit [--rect x,y,w,h]"},
     {"render", "FILE.fit (--method NAME"},
+    {"focus-measure", "FILE.fit --star X,Y"},
     {"help", "[command ...]"},
 };
 
@@ -145,6 +146,11 @@ TEST(VestoCliHelp, UnknownOptionsGiveTheUsageOnStandardError) {
          "usage: vesto-cli stats"},
         {"render a.fit --gamma 2 -o a.png", "vesto-cli render: unknown option \"--gamma\"",
          "usage: vesto-cli render"},
+        // --live belongs to Focus only.
+        {"preview --model NVX42 --live 2", "vesto-cli preview: unknown option \"--live\"",
+         "usage: vesto-cli preview"},
+        {"focus-measure a.fit --star 1,2 --radius 9",
+         "vesto-cli focus-measure: unknown option \"--radius\"", "usage: vesto-cli focus-measure"},
         {"debug --verbose", "vesto-cli debug: unknown option \"--verbose\"",
          "usage: vesto-cli debug <command>"},
         {"--verbose", "vesto-cli: unknown option \"--verbose\"",
