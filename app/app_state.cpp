@@ -30,6 +30,9 @@ void resetAppState() {
     App.FrameTemperature.clear();
     App.FrameTimestamp.clear();
     App.FrameStartUtcMs = 0;
+    App.FrameCcdTemperature.reset();
+    App.FrameSetTemperature.reset();
+    App.FrameCoolerPower.reset();
     App.PreviewWPos = App.FocusWPos = App.CaptureWPos = 65535;
     App.PreviewBPos = App.FocusBPos = App.CaptureBPos = 0;
     App.OverscanLevel = 0;
@@ -39,7 +42,11 @@ void resetAppState() {
     App.StopRequest = App.ExposureBusy = App.LiveSettingsChanged = 0;
     App.LivePreviewOn = App.LiveFocusOn = App.WheelWaiting = App.FocusNearest = 0;
     App.CcdTemperature = 0.0;
+    App.CcdMilliVolts = 0;
+    App.CcdTemperatureDevice = nullptr;
     App.TecPower = 128.0;
+    App.CoolerTarget.reset();
+    App.TickPhase = App.RegulationPhase = 0;
     App.TempPlotColumn = App.FocusPlotColumn = 0;
     App.WheelSlot = 0;
     App.Register = RegisterBlock{};

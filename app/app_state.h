@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 
 #include "acquisition/register_block.h"
@@ -61,6 +62,10 @@ struct AppState {
     // Start of the exposure in milliseconds since 1970-01-01 00:00 UTC, taken
     // with FrameTime; 0 when unknown (no DATE-OBS keyword then).
     std::int64_t FrameStartUtcMs = 0;
+    // The cooler at the exposure's start: the sensor's temperature when this
+    // camera has been read, the target and the drive in percent while the
+    // cooler regulates (CCD-TEMP, SET-TEMP, COOLPWR).
+    std::optional<double> FrameCcdTemperature, FrameSetTemperature, FrameCoolerPower;
 
     // Display levels (loaded from the settings file).
     std::uint16_t PreviewWPos = 65535, PreviewBPos = 0;
@@ -83,7 +88,16 @@ struct AppState {
 
     // Temperature, plots and accessories.
     double CcdTemperature = 0.0;
+    std::int32_t CcdMilliVolts = 0;
+    // The camera CcdTemperature was last read from; nullptr before any reading.
+    const char* CcdTemperatureDevice = nullptr;
     double TecPower = 128.0;
+    // The target the cooler regulates to (Auto Control, or an HX410 module
+    // that was handed it), as the last control tick left it; empty while
+    // the cooler is off or driven by hand.
+    std::optional<double> CoolerTarget;
+    std::uint8_t TickPhase = 0;        // 1 after a reading tick, 0 after a control tick
+    std::uint8_t RegulationPhase = 0;  // the regulation runs when a control tick leaves it 0
     std::int32_t TempPlotColumn = 0;
     std::int32_t FocusPlotColumn = 0;
     std::uint8_t WheelSlot = 0;
