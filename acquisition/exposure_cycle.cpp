@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -314,6 +315,13 @@ void recordHeaderValues() {
     App.FrameTemperature = formatTenths(App.CcdTemperature);
     App.FrameTimestamp = preciseTimeText(now);
     App.FrameStartUtcMs = now.utcMs;
+    // The cooler as it stands: the sensor only when this camera has been read.
+    const bool sensorRead = App.CcdTemperatureDevice && App.DeviceName &&
+                            std::strcmp(App.CcdTemperatureDevice, App.DeviceName) == 0;
+    App.FrameCcdTemperature = sensorRead ? std::optional(App.CcdTemperature) : std::nullopt;
+    App.FrameSetTemperature = App.CoolerTarget;
+    App.FrameCoolerPower =
+        App.CoolerTarget ? std::optional(App.TecPower * 100.0 / 255.0) : std::nullopt;
 }
 
 bool timerOffBeforeWait(const CaptureCycleRow& row, std::uint32_t exposureMs) {

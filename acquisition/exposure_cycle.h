@@ -53,8 +53,9 @@ bool runExposureRoutine(CameraFamily family, ExposureMode mode, ExposureHost& ho
 
 // The header values of a frame that starts now, from the record as sent:
 // FrameGain, FrameOffset, FrameExposure, FrameDate ("YYYY-MM-DD"),
-// FrameTime ("hh:mm:ss"), FrameTemperature ("##.#" of CcdTemperature) and
-// FrameTimestamp (PreciseTimeText).
+// FrameTime ("hh:mm:ss"), FrameTemperature ("##.#" of CcdTemperature),
+// FrameTimestamp (PreciseTimeText) and the cooler's values (the sensor's
+// temperature, and the target and drive while it regulates).
 void recordHeaderValues();
 
 // The Timer1 rules of a Capture routine (E = exposure ms, t = elapsed ms).

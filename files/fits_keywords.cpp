@@ -179,6 +179,8 @@ constexpr std::array kKeywordRules = std::to_array<KeywordRule>({
     {"XPOSURE", Match::Exact, Rule::Number},
     {"EXPTIME", Match::Exact, Rule::Number},
     {"CCD-TEMP", Match::Exact, Rule::Number},
+    {"SET-TEMP", Match::Exact, Rule::Number},
+    {"COOLPWR", Match::Exact, Rule::Number},
     {"CRPIX", Match::Indexed, Rule::Number},
     {"CRVAL", Match::Indexed, Rule::Number},
     {"CDELT", Match::Indexed, Rule::Number},
@@ -407,6 +409,12 @@ FitsKey doubleKey(std::string name, double value, std::string comment) {
     return key;
 }
 
+// Temperatures and the drive to two decimals: the sensor resolves about
+// 0.04 degrees, so further digits would be noise.
+double hundredths(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
 // The eight keywords of every file, in this order, names and comments as the
 // format of these files has them.
 void addFixedKeys(const FrameHeader& frame, FitsHeader& header) {
@@ -435,8 +443,17 @@ void addProcessingKeys(const FrameHeader& frame, const FrameDescription& descrip
     if (frame.startUtcMs > 0)
         keys.push_back(
             stringKey("DATE-OBS", isoUtcMilliseconds(frame.startUtcMs), "Start of exposure, UTC"));
-    if (const auto temperature = parseDouble(frame.temperature))
-        keys.push_back(doubleKey("CCD-TEMP", *temperature, "CCD temperature at start [C]"));
+    const std::optional<double> temperature =
+        frame.ccdTemperature ? frame.ccdTemperature : parseDouble(frame.temperature);
+    if (temperature)
+        keys.push_back(
+            doubleKey("CCD-TEMP", hundredths(*temperature), "CCD temperature at start [C]"));
+    if (frame.setTemperature)
+        keys.push_back(doubleKey("SET-TEMP", hundredths(*frame.setTemperature),
+                                 "Cooler target temperature [C]"));
+    if (frame.coolerPowerPercent)
+        keys.push_back(doubleKey("COOLPWR", hundredths(*frame.coolerPowerPercent),
+                                 "Cooler drive at start [%]"));
     if (description.binning >= 1 && description.binning <= 4) {
         keys.push_back(integerKey("XBINNING", description.binning, "Binning factor along x"));
         keys.push_back(integerKey("YBINNING", description.binning, "Binning factor along y"));
@@ -475,6 +492,9 @@ FrameHeader frameHeaderFromApp() {
     frame.temperature = App.FrameTemperature;
     frame.timestamp = App.FrameTimestamp;
     frame.startUtcMs = App.FrameStartUtcMs;
+    frame.ccdTemperature = App.FrameCcdTemperature;
+    frame.setTemperature = App.FrameSetTemperature;
+    frame.coolerPowerPercent = App.FrameCoolerPower;
     return frame;
 }
 

@@ -46,6 +46,12 @@ struct FrameHeader {
     std::string temperature;      // "##.#"
     std::string timestamp;        // "h-m-s-ms"
     std::int64_t startUtcMs = 0;  // 0: unknown
+    // The cooler at the start: the sensor's temperature (CCD-TEMP; without
+    // it the "##.#" text is read), and the target and drive in percent
+    // while the cooler regulates (SET-TEMP, COOLPWR).
+    std::optional<double> ccdTemperature;
+    std::optional<double> setTemperature;
+    std::optional<double> coolerPowerPercent;
 };
 
 // The frame now held, from the application state.
