@@ -32,6 +32,8 @@ class ImageView;
 class NumberedStatusBar;
 class ExposureHost;
 class PanelBar;
+class SupervisorHost;
+class WheelHost;
 class RangeSlider;
 }  // namespace vesto
 
@@ -178,6 +180,10 @@ public:
     // Unticking a model's item: the current camera closed, no model named.
     void deselectModel(const vesto::ModelEntry& model);
 
+    // --- Supervisor tick ---------------------------------------------------
+    // The capture plan's run, called by the tick while the planner shows "Begin".
+    void RunPlan();
+
 public slots:
     // --- Exposure cycle: the mode buttons ---------------------------------
     void ButtonSnapClick();
@@ -229,6 +235,16 @@ public slots:
     void Exit1Click();
     void About1Click();
     void Timer1Timer();
+    // Camera Setup: the temperature window, the advanced settings, the wheel.
+    void TempControl1Click();
+    void Favorite1Click();
+    void NColorWheel1Click();
+    void NColorWheel2Click();
+    void NColorWheel3Click();
+    void NColorWheel4Click();
+    void NColorWheel5Click();
+    void NColorWheel6Click();
+    void NColorWheel7Click();
     void TrackBarHChange();
     void TrackBarVChange();
 
@@ -320,8 +336,14 @@ private:
     void sizeViewTo(int width, int height);
     // Selects or deselects the item's model by the item's new tick.
     void modelItemClick(QAction* item);
+    void connectSupervisorTick();
+    void connectCameraSetup();
+    // Color Wheel item 1-7.
+    void wheelItemClick(int item);
 
     QWidget* client_;
     std::unique_ptr<vesto::ExposureHost> exposureHost_;
+    std::unique_ptr<vesto::SupervisorHost> tickHost_;
+    std::unique_ptr<vesto::WheelHost> wheelHost_;
     std::array<QAction*, kModelItemCount> modelItems_{};
 };
