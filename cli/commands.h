@@ -25,5 +25,6 @@ int runRender(int argc, char** argv);
 int runCapture(int argc, char** argv);
 int runPreview(int argc, char** argv);
 int runFocus(int argc, char** argv);
+int runCooler(int argc, char** argv);
 
 }  // namespace vesto::cli
