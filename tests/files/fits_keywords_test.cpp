@@ -172,6 +172,68 @@ TEST(Header, ProcessingKeywordsFollowTheFrame) {
     EXPECT_EQ(findKey(header, "Camera")->text, "");
 }
 
+// The sensor's value as a number, also at 0.0 where the "##.#" text is
+// empty; the target and the drive only while the cooler regulates.
+TEST(Header, CoolerKeywordsFromTheFramesValues) {
+    struct Case {
+        const char* name;
+        std::optional<double> sensor, target, power;
+        std::vector<std::string> present;
+        double ccdTemp;
+    };
+    const Case cases[] = {
+        {"regulating", -9.8234, -10.0, 74.7451, {"CCD-TEMP", "SET-TEMP", "COOLPWR"}, -9.82},
+        {"at zero degrees", 0.0, std::nullopt, std::nullopt, {"CCD-TEMP"}, 0.0},
+        {"driven by hand", 19.99, std::nullopt, std::nullopt, {"CCD-TEMP"}, 19.99},
+    };
+    for (const Case& c : cases) {
+        FrameHeader frame = sampleFrame();
+        frame.temperature = "";  // "##.#" of zero
+        frame.ccdTemperature = c.sensor;
+        frame.setTemperature = c.target;
+        frame.coolerPowerPercent = c.power;
+        const FitsHeader header = buildFitsHeader(frame, {}, {});
+        for (const char* name : {"CCD-TEMP", "SET-TEMP", "COOLPWR"}) {
+            const bool wanted =
+                std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+            EXPECT_EQ(findKey(header, name) != nullptr, wanted) << c.name << " " << name;
+        }
+        EXPECT_DOUBLE_EQ(findKey(header, "CCD-TEMP")->number, c.ccdTemp) << c.name;
+        EXPECT_EQ(findKey(header, "CCD-TEMP")->type, FitsKeyType::Double) << c.name;
+    }
+    FrameHeader frame = sampleFrame();
+    frame.ccdTemperature = -9.8234;
+    frame.setTemperature = -10.0;
+    frame.coolerPowerPercent = 74.7451;
+    const FitsHeader header = buildFitsHeader(frame, {}, {});
+    EXPECT_DOUBLE_EQ(findKey(header, "SET-TEMP")->number, -10.0);
+    EXPECT_EQ(findKey(header, "SET-TEMP")->comment, "Cooler target temperature [C]");
+    EXPECT_DOUBLE_EQ(findKey(header, "COOLPWR")->number, 74.75);
+    EXPECT_EQ(findKey(header, "COOLPWR")->comment, "Cooler drive at start [%]");
+    // They follow CCD-TEMP among the processing keywords.
+    const std::vector<std::string> all = names(header);
+    const auto at = std::find(all.begin(), all.end(), "CCD-TEMP");
+    ASSERT_NE(at, all.end());
+    EXPECT_EQ(*(at + 1), "SET-TEMP");
+    EXPECT_EQ(*(at + 2), "COOLPWR");
+}
+
+// A user row may give them, as a number; ours then stay out.
+TEST(Header, UserRowsCanGiveTheCoolerKeywords) {
+    FrameHeader frame = sampleFrame();
+    frame.setTemperature = -10.0;
+    frame.coolerPowerPercent = 50.0;
+    const FitsHeader header = buildFitsHeader(
+        frame, {}, {{"SET-TEMP", "-20", "TDOUBLE", "mine"}, {"COOLPWR", "lots", "TSTRING", ""}});
+    std::vector<const FitsKey*> setTemps;
+    for (const FitsKey& key : header.keys)
+        if (key.name == "SET-TEMP") setTemps.push_back(&key);
+    ASSERT_EQ(setTemps.size(), 1u);
+    EXPECT_EQ(setTemps[0]->comment, "mine");
+    EXPECT_FALSE(header.notes.empty());  // COOLPWR must be a number: that row is not written
+    EXPECT_DOUBLE_EQ(findKey(header, "COOLPWR")->number, 50.0);
+}
+
 TEST(Header, DateThatIsNoIsoDateIsLeftOut) {
     FrameHeader frame = sampleFrame();
     for (const char* date : {"", "16/12/26"}) {
@@ -394,7 +456,13 @@ TEST(Header, FromAppState) {
     App.FrameTemperature = "-5.0";
     App.FrameTimestamp = "3-4-5-6";
     App.FrameStartUtcMs = 42;
+    App.FrameCcdTemperature = -7.5;
+    App.FrameSetTemperature = -8.0;
+    App.FrameCoolerPower = 60.0;
     const FrameHeader frame = frameHeaderFromApp();
+    EXPECT_EQ(frame.ccdTemperature, -7.5);
+    EXPECT_EQ(frame.setTemperature, -8.0);
+    EXPECT_EQ(frame.coolerPowerPercent, 60.0);
     EXPECT_EQ(frame.modelName, "NVX57");
     EXPECT_EQ(frame.exposureMs, 2000u);
     EXPECT_EQ(frame.gain, 7);
