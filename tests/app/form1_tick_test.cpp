@@ -292,7 +292,13 @@ private slots:
         QVERIFY(!App.FrameCoolerPower);
     }
 
+    // The last reading belongs to the camera it came from: a camera chosen
+    // afterwards that has no sensor gives its frames no temperature.
     void aCameraWithoutASensorGivesNoTemperature() {
+        choose(Form1->MNVX42P);
+        tick();
+        QVERIFY(App.CcdTemperature > 19.0);
+        Form1->ScanCamera1->trigger();  // the other model items come back
         choose(Form1->MNVX42);
         tick(4);
         Form1->UICapture->open();
