@@ -366,6 +366,13 @@ int runCooler(int argc, char** argv) {
                      model->modelName);
         return kExitUsage;
     }
+    // The HX410 module regulates by itself; it is only ever handed a target.
+    if (model->hx410 && (o.action == Action::Manual || o.action == Action::Off)) {
+        std::fprintf(stderr,
+                     "vesto-cli %s: the %s's cooler module regulates by itself; give it --target\n",
+                     kCommand, model->modelName);
+        return kExitUsage;
+    }
     if (const auto failed = selectCamera(*model)) return *failed;
     const int rc = o.action == Action::Status ? runStatus(*model) : runControl(o, *model);
     if (model->closesCamera) closeCamera(App.DeviceName);

@@ -121,6 +121,8 @@ TEST(CoolerCommand, MistakesEndWithOneLine) {
         {"", "cooler --model NVX42PRO --off --timeout 5m", 2, "go with --wait"},
         {"", "cooler --model NVX42PRO --off --wait --timeout 5x", 2, "--timeout takes a time"},
         {"", "cooler --model NVX42PRO --status --wait", 2, "--status goes alone"},
+        {"", "cooler --model NVX34PRO --off", 2, "regulates by itself; give it --target"},
+        {"", "cooler --model NVX31PRO --manual 100", 2, "regulates by itself; give it --target"},
         {"VESTO_SIM_CAMERAS=none", "cooler --model NVX42PRO --off", 1, "is not connected"},
     };
     for (const Case& c : cases) {
