@@ -16,9 +16,12 @@ const char* device() {
 }  // namespace
 
 WheelCommand wheelCommandFor(std::string_view modelName) {
-    const auto row = std::find_if(kWheelModels.begin(), kWheelModels.end(),
-                                  [&](const WheelModelRow& r) { return r.modelName == modelName; });
-    return row != kWheelModels.end() ? row->command : WheelCommand::None;
+    const auto listed = [&](const auto& models) {
+        return std::find(models.begin(), models.end(), modelName) != models.end();
+    };
+    if (listed(ClassicWheelModels)) return WheelCommand::Classic;
+    if (listed(NewWheelModels)) return WheelCommand::New;
+    return WheelCommand::None;
 }
 
 void MoveWheel(std::uint8_t slot) {

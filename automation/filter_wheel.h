@@ -15,28 +15,12 @@ namespace vesto {
 
 enum class WheelCommand : std::uint8_t { None, Classic, New };
 
-struct WheelModelRow {
-    std::string_view modelName;
-    WheelCommand command;
-};
-
-// The models whose camera drives a wheel, and the command each gets; all
-// others have none.
-inline constexpr std::array<WheelModelRow, 13> kWheelModels{{
-    {"NVX45", WheelCommand::Classic},
-    {"NVX57", WheelCommand::New},
-    {"NVX64", WheelCommand::New},
-    {"NVX66", WheelCommand::New},
-    {"NVX31E", WheelCommand::New},
-    {"NVX45L", WheelCommand::New},
-    {"NVX37", WheelCommand::New},
-    {"NVX73", WheelCommand::New},
-    {"NVX75", WheelCommand::New},
-    {"NVX78", WheelCommand::New},
-    {"KR770", WheelCommand::New},
-    {"NVX68", WheelCommand::New},
-    {"NVX79", WheelCommand::New},
-}};
+// The models whose camera drives a wheel: the older command for these...
+inline constexpr std::array<std::string_view, 1> ClassicWheelModels{"NVX45"};
+// ...and the newer one for these. All other models have no wheel.
+inline constexpr std::array<std::string_view, 12> NewWheelModels{
+    "NVX57", "NVX64", "NVX66", "NVX31E", "NVX45L", "NVX37",
+    "NVX73", "NVX75", "NVX78", "KR770",  "NVX68",  "NVX79"};
 
 inline constexpr int kWheelMenuItems = 7;
 inline constexpr std::uint32_t kWheelRepeatMs = 1000;  // between the two commands

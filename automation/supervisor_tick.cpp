@@ -64,7 +64,7 @@ constexpr std::array<TickStepRow, 8> kTickSteps{{
 // clang-format on
 
 bool isTickModel(std::string_view modelName) {
-    return std::find(kTickModels.begin(), kTickModels.end(), modelName) != kTickModels.end();
+    return std::find(TickModels.begin(), TickModels.end(), modelName) != TickModels.end();
 }
 
 bool readCoolerQuietly() {

@@ -44,7 +44,7 @@ inline constexpr const char* kPlanForceStop = "ForceSTOP";
 
 // The models the tick works for. "NVX42" and "NVX34" have no cooler module:
 // for them the tick only advances the plot and passes the plan on.
-inline constexpr std::array<std::string_view, 22> kTickModels{
+inline constexpr std::array<std::string_view, 22> TickModels{
     "NVX45",  "NVX42L", "NVX42", "NVX42PRO", "NVX45L", "NVX53",    "NVX57",    "NVX59",
     "VIS3P",  "VIS5P",  "NVX37", "NVX64",    "NVX66",  "NVX34PRO", "NVX31PRO", "NVX34",
     "NVX31E", "NVX73",  "NVX75", "NVX78",    "KR770",  "NVX79"};

@@ -315,6 +315,7 @@ private slots:
         QCOMPARE(int(App.TickPhase), 0);
         Form1->Timer1->start();
         pumpFor(1300);
+        Form1->Timer1->stop();
         QCOMPARE(int(App.TickPhase), 1);
         QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("20C"));
     }
@@ -323,18 +324,21 @@ private slots:
     void aTickComesWhileATickPumpsMessages() {
         choose(Form1->MNVX42P);
         int depth = 0, deepest = 0, readings = 0;
-        connect(Form1->StatusBar1, &vesto::NumberedStatusBar::panelTextSet, this,
-                [&](int panel, const QString&) {
-                    if (panel != 5) return;
-                    ++readings;
-                    deepest = std::max(deepest, depth + 1);
-                    if (depth > 0) return;
-                    ++depth;
-                    pumpFor(2300);  // the outer reading tick waits, pumping
-                    --depth;
-                });
+        const QMetaObject::Connection watch =
+            connect(Form1->StatusBar1, &vesto::NumberedStatusBar::panelTextSet, this,
+                    [&](int panel, const QString&) {
+                        if (panel != 5) return;
+                        ++readings;
+                        deepest = std::max(deepest, depth + 1);
+                        if (depth > 0) return;
+                        ++depth;
+                        pumpFor(2300);  // the outer reading tick waits, pumping
+                        --depth;
+                    });
         Form1->Timer1->start();
         pumpFor(1200);
+        Form1->Timer1->stop();
+        disconnect(watch);
         QVERIFY(readings >= 2);
         QCOMPARE(deepest, 2);
     }
