@@ -1,5 +1,7 @@
 #include "acquisition/frame_commit.h"
 
+#include <cstring>
+
 #include "platform/text_format.h"
 
 namespace vesto {
@@ -19,6 +21,13 @@ FrameValues frameValuesAtStart(std::uint32_t askedMs, std::uint8_t binMode) {
     v.FrameStartUtcMs = now.utcMs;
     v.FrameTemperature = App.CcdTemperature;
     v.FrameDark = App.Register.DarkFrame != 0;
+    // The cooler as it stands: the sensor only when this camera has been read.
+    const bool sensorRead = App.CcdTemperatureDevice && App.DeviceName &&
+                            std::strcmp(App.CcdTemperatureDevice, App.DeviceName) == 0;
+    v.FrameCcdTemperature = sensorRead ? std::optional(App.CcdTemperature) : std::nullopt;
+    v.FrameSetTemperature = App.CoolerTarget;
+    v.FrameCoolerPower =
+        App.CoolerTarget ? std::optional(App.TecPower * 100.0 / 255.0) : std::nullopt;
     return v;
 }
 

@@ -70,7 +70,11 @@ void resetAppState() {
     App.StopRequestMs = 0;
     App.LivePreviewOn = App.LiveFocusOn = App.WheelWaiting = App.FocusNearest = 0;
     App.CcdTemperature = 0.0;
+    App.CcdMilliVolts = 0;
+    App.CcdTemperatureDevice = nullptr;
     App.TecPower = 128.0;
+    App.CoolerTarget.reset();
+    App.TickPhase = App.RegulationPhase = 0;
     App.TempPlotColumn = App.FocusPlotColumn = 0;
     App.WheelSlot = 0;
     App.StarProfile.fill(0);

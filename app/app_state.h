@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -86,7 +87,16 @@ struct AppState {
 
     // Temperature, plots and accessories.
     double CcdTemperature = 0.0;
+    std::int32_t CcdMilliVolts = 0;
+    // The camera CcdTemperature was last read from; nullptr before any reading.
+    const char* CcdTemperatureDevice = nullptr;
     double TecPower = 128.0;
+    // The target the cooler regulates to (Auto Control, or an HX410 module
+    // that was handed it), as the last control tick left it; empty while
+    // the cooler is off or driven by hand.
+    std::optional<double> CoolerTarget;
+    std::uint8_t TickPhase = 0;        // 1 after a reading tick, 0 after a control tick
+    std::uint8_t RegulationPhase = 0;  // the regulation runs when a control tick leaves it 0
     std::int32_t TempPlotColumn = 0;
     std::int32_t FocusPlotColumn = 0;
     std::uint8_t WheelSlot = 0;

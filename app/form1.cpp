@@ -13,6 +13,8 @@
 #include "app/form_about.h"
 #include "app/windows.h"
 #include "display/focus_trend.h"
+#include "automation/filter_wheel.h"
+#include "automation/supervisor_tick.h"
 #include "driver/camera_driver.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -64,7 +66,8 @@ void TForm1::connectHandlers() {
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ScanCamera1, &QAction::triggered, this, &TForm1::ScanCamera1Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectSupervisorTick();
+    connectCameraSetup();
     connect(TrackBarH, &QScrollBar::valueChanged, this, &TForm1::TrackBarHChange);
     connect(TrackBarV, &QScrollBar::valueChanged, this, &TForm1::TrackBarVChange);
     connectModelItems();
@@ -100,9 +103,6 @@ void TForm1::About1Click() {
     FormAbout->raise();
     FormAbout->activateWindow();
 }
-
-// The supervisor tick; the automation fills it in.
-void TForm1::Timer1Timer() {}
 
 void TForm1::TrigEnable(bool on) {
     vesto::setTrigEnable_INT(vesto::App.DeviceName ? vesto::App.DeviceName : "", on ? 1 : 0);

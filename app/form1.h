@@ -36,6 +36,8 @@ class ImageView;
 class NumberedStatusBar;
 class ExposureHost;
 class PanelBar;
+class SupervisorHost;
+class WheelHost;
 class RangeSlider;
 struct FocusTrend;
 enum class FocusWindowKind;
@@ -208,6 +210,10 @@ public:
     // Unticking a model's item: the current camera closed, no model named.
     void deselectModel(const vesto::ModelEntry& model);
 
+    // --- Supervisor tick ---------------------------------------------------
+    // The capture plan's run, called by the tick while the planner shows "Begin".
+    void RunPlan();
+
 public slots:
     // --- Exposure cycle: the mode buttons ---------------------------------
     void ButtonSnapClick();
@@ -273,6 +279,16 @@ public slots:
     void Exit1Click();
     void About1Click();
     void Timer1Timer();
+    // Camera Setup: the temperature window, the advanced settings, the wheel.
+    void TempControl1Click();
+    void Favorite1Click();
+    void NColorWheel1Click();
+    void NColorWheel2Click();
+    void NColorWheel3Click();
+    void NColorWheel4Click();
+    void NColorWheel5Click();
+    void NColorWheel6Click();
+    void NColorWheel7Click();
     void TrackBarHChange();
     void TrackBarVChange();
 
@@ -377,9 +393,15 @@ private:
     void toggleGuide(QPushButton* button, const QString& off, const QString& on);
     // Ends a running live loop after its current frame (the window closes).
     void endLiveLoops();
+    void connectSupervisorTick();
+    void connectCameraSetup();
+    // Color Wheel item 1-7.
+    void wheelItemClick(int item);
 
     QWidget* client_;
     std::unique_ptr<vesto::ExposureHost> exposureHost_;
+    std::unique_ptr<vesto::SupervisorHost> tickHost_;
+    std::unique_ptr<vesto::WheelHost> wheelHost_;
     std::unique_ptr<vesto::FocusTrend> focusTrend_;
     bool focusFrameIsNew_ = false;
     QPoint trendPick_{-1, -1};  // the pick the running means belong to

@@ -14,6 +14,7 @@
 #include "display/app_display.h"
 #include "display/focus_render.h"
 #include "display/frame_read.h"
+#include "widgets/grid_box.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -156,22 +157,7 @@ void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer) {
 // Clears a plot: a near-black field in a grey frame, a dim grid of quarters
 // across and sixths along, and the pen back at the top left corner.
 void TForm1::DrawGridBox(vesto::ImageView* image) {
-    const int w = image->width();
-    const int h = image->height();
-    image->resetCanvas(QColor(10, 10, 10));
-    {
-        QPainter p(&image->canvas());
-        p.setPen(QPen(QColor(128, 128, 128), 4));
-        p.setBrush(QColor(10, 10, 10));
-        p.drawRect(0, 0, w, h);
-        p.setPen(QPen(QColor(64, 64, 64), 1));
-        const int dy = std::max(1, h / 4);
-        for (int y = 0; y < h; y += dy) p.drawLine(0, y, w, y);
-        const int dx = std::max(1, w / 6);
-        for (int x = 0; x < w; x += dx) p.drawLine(x, 0, x, h);
-    }
-    image->moveTo({0, 0});
-    image->refresh();
+    vesto::drawGridBox(*image);
 }
 
 // The four palette buttons choose the star view's colours.

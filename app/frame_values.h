@@ -28,6 +28,10 @@ struct FrameValues {
     std::int64_t FrameStartUtcMs = 0;  // ms since 1970-01-01 00:00 UTC; 0 when unknown
     double FrameTemperature = 0.0;     // CcdTemperature at the start, degrees Celsius
     bool FrameDark = false;            // the record asked for a dark frame (shutter closed)
+    // The cooler at the start: the sensor's temperature when this camera has
+    // been read, the target and the drive in percent while the cooler
+    // regulates (CCD-TEMP, SET-TEMP, COOLPWR).
+    std::optional<double> FrameCcdTemperature, FrameSetTemperature, FrameCoolerPower;
 
     // The integration the frame really collected: what was asked, or the
     // time until STOP.

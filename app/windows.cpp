@@ -52,6 +52,8 @@ void createWindows() {
     create(Form11, "Form11", true);
     create(FormAbout, "FormAbout", true);
     create(Form7, "Form7", true);
+    // Unticking "Enable Trig-IN" switches the camera's trigger input off at once.
+    QObject::connect(Form7, &TForm7::triggerSwitchedOff, Form1, [] { Form1->TrigEnable(false); });
     create(Formfitheader, "Formfitheader", true);
 }
 

@@ -4,24 +4,22 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <Qt>
+#include <iostream>
+#include <utility>
+
+#include "app/main_settings.h"
+#include "app/model_selection.h"
+#include "automation/advanced_settings.h"
 
 namespace {
 
 constexpr int kClientWidth = 248;
 constexpr int kClientHeight = 460;
-
-// Two bits per phase, phase 1 in the top bits.
-constexpr int packFineTone(const std::array<int, 8>& phases) {
-    int value = 0;
-    for (int phase : phases) value = value * 4 + phase;
-    return value;
-}
-static_assert(packFineTone({3, 0, 0, 0, 0, 0, 0, 1}) == 49153);
-static_assert(packFineTone({3, 3, 3, 3, 3, 3, 3, 3}) == 65535);
 
 const char* const kTecHint =
     "if your input voltage to HX530 is exceed 12V(eg. You are using the battery, may reach13.5v "
@@ -104,17 +102,105 @@ TForm7::TForm7(QWidget* parent)
         makeRadio(GroupBoxMotorHeating, "RadioButtonMotorHeating2", "100%", 156);
     RadioButtonMotorHeating0->setChecked(true);
 
+    // Check boxes and radio buttons act on every change of their state, also
+    // one made by the program, as the restored options rely on.
     for (QSlider* bar : phaseBars())
         connect(bar, &QSlider::valueChanged, this, &TForm7::TrackBar1Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+    const std::pair<QRadioButton*, void (TForm7::*)()> levels[] = {
+        {RadioButtonMotorHeating0, &TForm7::RadioButtonMotorHeating0Click},
+        {RadioButtonMotorHeating1, &TForm7::RadioButtonMotorHeating1Click},
+        {RadioButtonMotorHeating2, &TForm7::RadioButtonMotorHeating2Click},
+    };
+    for (const auto& [button, handler] : levels)
+        connect(button, &QRadioButton::toggled, this, [this, handler = handler](bool checked) {
+            if (checked) (this->*handler)();
+        });
+    connect(CheckBoxCLAMP, &QCheckBox::toggled, this, &TForm7::CheckBoxCLAMPClick);
+    connect(CheckBoxSLOW, &QCheckBox::toggled, this, &TForm7::CheckBoxSLOWClick);
+    connect(CheckBoxTEC, &QCheckBox::toggled, this, &TForm7::CheckBoxTECClick);
+    connect(CheckBoxTrig, &QCheckBox::toggled, this, &TForm7::CheckBoxTrigClick);
+
+    FormCreate();
+}
+
+void TForm7::FormCreate() {
+    const vesto::AdvancedSettings s =
+        vesto::readAdvancedSettings(vesto::IniFile::load(vesto::settingsFilePath()));
+    const auto bars = phaseBars();
+    for (std::size_t i = 0; i < bars.size(); ++i) bars[i]->setValue(s.phases[i]);
+    // Another level checks no button: the design-time "Disable" stays.
+    QRadioButton* const levels[] = {RadioButtonMotorHeating0, RadioButtonMotorHeating1,
+                                    RadioButtonMotorHeating2};
+    const int level = s.motorHeating.value_or(0);
+    if (level >= 0 && level <= 2) levels[level]->setChecked(true);
+    CheckBoxCLAMP->setChecked(s.clamp);
+    CheckBoxSLOW->setChecked(s.slowest);
+    CheckBoxTEC->setChecked(s.tecProtect);
 }
 
 std::array<QSlider*, 8> TForm7::phaseBars() const {
     return {TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5, TrackBar6, TrackBar7, TrackBar8};
 }
 
-void TForm7::TrackBar1Change() {
+std::array<int, 8> TForm7::phasePositions() const {
     std::array<int, 8> phases{};
     const auto bars = phaseBars();
     for (std::size_t i = 0; i < bars.size(); ++i) phases[i] = bars[i]->value();
-    LableFineTone->setText(QString::number(packFineTone(phases)));
+    return phases;
+}
+
+void TForm7::TrackBar1Change() {
+    LableFineTone->setText(QString::number(vesto::FineToneValue(phasePositions())));
+}
+
+void TForm7::Button1Click() {
+    report(vesto::saveFineTonePhases(vesto::settingsFilePath(), phasePositions()));
+}
+
+void TForm7::RadioButtonMotorHeating0Click() {
+    report(vesto::saveMotorHeating(vesto::settingsFilePath(), 0));
+}
+
+void TForm7::RadioButtonMotorHeating1Click() {
+    warn(kHeating50Warning);
+    report(vesto::saveMotorHeating(vesto::settingsFilePath(), 1));
+}
+
+void TForm7::RadioButtonMotorHeating2Click() {
+    warn(kHeating100Warning);
+    report(vesto::saveMotorHeating(vesto::settingsFilePath(), 2));
+}
+
+void TForm7::CheckBoxCLAMPClick() {
+    report(vesto::saveAdvancedOption(vesto::settingsFilePath(), vesto::AdvancedOption::Clamp,
+                                     CheckBoxCLAMP->isChecked()));
+}
+
+void TForm7::CheckBoxSLOWClick() {
+    report(vesto::saveAdvancedOption(vesto::settingsFilePath(), vesto::AdvancedOption::SlowestSpeed,
+                                     CheckBoxSLOW->isChecked()));
+}
+
+void TForm7::CheckBoxTECClick() {
+    report(vesto::saveAdvancedOption(vesto::settingsFilePath(), vesto::AdvancedOption::TecProtect,
+                                     CheckBoxTEC->isChecked()));
+}
+
+// Ticking sends nothing: the next Capture arms the input from the box.
+void TForm7::CheckBoxTrigClick() {
+    if (!CheckBoxTrig->isChecked()) emit triggerSwitchedOff();
+}
+
+void TForm7::warn(const char* text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kWarningCaption),
+                    QString::fromLatin1(text), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("MotorHeatingWarning"));
+    box.exec();
+}
+
+// The window has no status line; a failed write is told on the error stream,
+// and the option stays as ticked for this session.
+void TForm7::report(const vesto::IniSaveResult& result) {
+    if (!result.written) std::cerr << "Advanced setting not saved: " << result.message << '\n';
 }

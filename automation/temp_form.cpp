@@ -1,10 +1,13 @@
 #include "automation/temp_form.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPen>
 #include <QRadioButton>
 #include <QSlider>
 #include <Qt>
 
+#include "widgets/grid_box.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -25,7 +28,6 @@ TTempForm::TTempForm(QWidget* parent)
     Image1 = new vesto::ImageView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(40, 8, kPlotWidth, kPlotHeight);
-    Image1->resetCanvas(Qt::black);  // the grid and the curve are drawn by the cooler ticks
 
     TrackBarPWM = new QSlider(Qt::Vertical, this);
     TrackBarPWM->setObjectName(QStringLiteral("TrackBarPWM"));
@@ -72,8 +74,15 @@ TTempForm::TTempForm(QWidget* parent)
 
     connect(TrackBarPWM, &QSlider::valueChanged, this, &TTempForm::TrackBarPWMChange);
     connect(TrackBarTEMP, &QSlider::valueChanged, this, &TTempForm::TrackBarTEMPChange);
+    FormCreate();
+}
+
+void TTempForm::FormCreate() {
     TrackBarPWMChange();
     TrackBarTEMPChange();
+    // The readings draw on this picture whether or not the window is shown.
+    vesto::drawGridBox(*Image1);
+    Image1->setPen(QPen(QColor(0, 0, 255), 1));
 }
 
 void TTempForm::TrackBarPWMChange() {

@@ -1,7 +1,8 @@
 #pragma once
 // The temperature window: the plot of the CCD temperature, the manual drive
 // slider, the target temperature slider, the three cooler modes and the
-// readings in its status bar. The cooler ticks read and write these controls.
+// readings in its status bar. The cooler steps of the supervisor tick read
+// and write these controls through the main window's tick host.
 #include <QWidget>
 
 class QLabel;
@@ -30,6 +31,9 @@ public:
     QRadioButton* RadioButtonAUTO;
     // Panel 0 temperature, 1 millivolts, 2 empty, 3 drive.
     vesto::NumberedStatusBar* StatusBar1;
+
+    // Labels from the sliders, the plot cleared with its grid, the pen blue.
+    void FormCreate();
 
 public slots:
     // The drive in percent of 255.

@@ -38,5 +38,6 @@ inline constexpr int kFocusMeasureRadius = 25;
 // focus --live: `frames` Live Focus frames of the model's camera (chosen
 // and open), one line of figures for the star at the focus centre per frame.
 int runLiveFocusLines(const ModelEntry& model, const RegisterInputs& inputs, int frames);
+int runCooler(int argc, char** argv);
 
 }  // namespace vesto::cli

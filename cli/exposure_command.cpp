@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
+#include "automation/supervisor_tick.h"
 #include "cli/commands.h"
 #include "driver/camera_driver.h"
 #include "files/fit_header_table.h"
@@ -367,6 +368,8 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
         host.startFrame();
         App.ExposureBusy = 1;
         const int framesBefore = host.frames();
+        // The sensor as the exposure starts, for CCD-TEMP.
+        readCoolerQuietly();
         dispatchExposure(model->modelName, mode, host);
         App.ExposureBusy = 0;
         if (interrupted) break;

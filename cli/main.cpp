@@ -63,6 +63,19 @@ constexpr std::array kCommands{
                "--live N\trun Live Focus for N frames and print, for each, one line of the star "
                "nearest the focus centre: x, y, fwhm and hfd (frame pixels), peak and background "
                "(counts); writes no files"},
+    CliCommand{"cooler",
+               "--model NAME (--target T | --manual PWM | --off) [--protect] [--wait "
+               "[--tolerance 0.5] [--timeout 15m]] | --model NAME --status",
+               "switch the cooler off, drive it or regulate it to a target temperature", &runCooler,
+               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--target T\tregulate to T degrees Celsius, whole degrees -50 to 30\n"
+               "--manual PWM\tdrive the cooler by hand, 0 to 255\n"
+               "--off\tswitch the cooler off (drive 0)\n"
+               "--protect\tkeep the drive at 180 (70 %) at most, as TEC protection does\n"
+               "--wait\tkeep regulating, one line a second, until the temperature settles\n"
+               "--tolerance DEG\thow near the target counts as settled (default 0.5)\n"
+               "--timeout TIME\tgive up after 15m, 90s, 1h ... (default 15m), exit 1\n"
+               "--status\tonly read: temperature, target and drive"},
     CliCommand{"debug", "<command> [arguments]",
                "show internal records and tables (regblock, lut, decode)", nullptr, "",
                &debugCommands},

@@ -180,6 +180,8 @@ constexpr std::array kKeywordRules = std::to_array<KeywordRule>({
     {"XPOSURE", Match::Exact, Rule::Number},
     {"EXPTIME", Match::Exact, Rule::Number},
     {"CCD-TEMP", Match::Exact, Rule::Number},
+    {"SET-TEMP", Match::Exact, Rule::Number},
+    {"COOLPWR", Match::Exact, Rule::Number},
     {"CRPIX", Match::Indexed, Rule::Number},
     {"CRVAL", Match::Indexed, Rule::Number},
     {"CDELT", Match::Indexed, Rule::Number},
@@ -408,6 +410,12 @@ FitsKey doubleKey(std::string name, double value, std::string comment) {
     return key;
 }
 
+// Temperatures and the drive to two decimals: the sensor resolves about
+// 0.04 degrees, so further digits would be noise.
+double hundredths(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
 // The eight keywords of every file, in this order, names and comments as the
 // format of these files has them.
 void addFixedKeys(const FrameValues& frame, FitsHeader& header) {
@@ -446,7 +454,20 @@ void addProcessingKeys(const FrameValues& frame, const FrameDescription& descrip
     if (frame.FrameStartUtcMs > 0)
         keys.push_back(stringKey("DATE-OBS", isoUtcMilliseconds(frame.FrameStartUtcMs),
                                  "Start of exposure, UTC"));
-    keys.push_back(doubleKey("CCD-TEMP", frame.FrameTemperature, "CCD temperature at start [C]"));
+    // The sensor as read for this camera (0.0 included); without a reading,
+    // the value the Temperature card shows, if it shows one.
+    std::optional<double> temperature = frame.FrameCcdTemperature;
+    if (!temperature && !formatTenths(frame.FrameTemperature).empty())
+        temperature = frame.FrameTemperature;
+    if (temperature)
+        keys.push_back(
+            doubleKey("CCD-TEMP", hundredths(*temperature), "CCD temperature at start [C]"));
+    if (frame.FrameSetTemperature)
+        keys.push_back(doubleKey("SET-TEMP", hundredths(*frame.FrameSetTemperature),
+                                 "Cooler target temperature [C]"));
+    if (frame.FrameCoolerPower)
+        keys.push_back(doubleKey("COOLPWR", hundredths(*frame.FrameCoolerPower),
+                                 "Cooler drive at start [%]"));
     if (description.binning >= 1 && description.binning <= 4) {
         keys.push_back(integerKey("XBINNING", description.binning, "Binning factor along x"));
         keys.push_back(integerKey("YBINNING", description.binning, "Binning factor along y"));

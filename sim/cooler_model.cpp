@@ -5,14 +5,14 @@
 
 namespace vesto::sim {
 
-double CoolerModel::equilibrium(double drive) {
-    return kAmbientC - kFullDriveDropC * drive / 255.0;
+double CoolerModel::equilibrium(double drive, double ambient) {
+    return ambient - kFullDriveDropC * drive / 255.0;
 }
 
 double CoolerModel::temperatureAt(std::uint64_t nowMs) const {
     // A clock replaced by an earlier one (tests) reads as no time passed.
     const double elapsed = nowMs > startMs_ ? static_cast<double>(nowMs - startMs_) : 0.0;
-    const double target = equilibrium(drive_);
+    const double target = equilibrium(drive_, ambient_);
     return target + (startTemperature_ - target) * std::exp(-elapsed / kCoolerTimeConstantMs);
 }
 
@@ -22,7 +22,7 @@ void CoolerModel::settle(std::uint64_t nowMs) {
 }
 
 std::uint8_t CoolerModel::regulatedDrive(double temperature) const {
-    const double holding = (kAmbientC - target_) * 255.0 / kFullDriveDropC;
+    const double holding = (ambient_ - target_) * 255.0 / kFullDriveDropC;
     const double wanted = holding + kHX410Gain * (temperature - target_);
     const double limit = std::floor(255.0 * std::clamp(setup_.limitPercent, 0, 100) / 100.0);
     return static_cast<std::uint8_t>(std::lround(std::clamp(wanted, 0.0, limit)));
@@ -49,6 +49,12 @@ void CoolerModel::setDrive(std::uint64_t nowMs, std::uint8_t drive) {
     settle(nowMs);
     drive_ = drive;
     regulating_ = false;
+}
+
+void CoolerModel::setAmbient(std::uint64_t nowMs, double ambient) {
+    advanceRegulation(nowMs);
+    settle(nowMs);
+    ambient_ = ambient;
 }
 
 void CoolerModel::setupHX410(const HX410Setup& setup) {

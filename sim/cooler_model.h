@@ -1,8 +1,9 @@
 #pragma once
 // The thermo-electric cooler behind the CCD. The sensor relaxes towards
 // ambient - kFullDriveDropC * drive / 255 with one time constant; between two
-// changes of the drive the temperature is the exact exponential solution, so
-// any clock, real or virtual, gives the same curve.
+// changes of the drive (or of the ambient temperature) the temperature is the
+// exact exponential solution, so any clock, real or virtual, gives the same
+// curve, and a regulation run against it repeats to the last digit.
 //
 // Two modules reach it. The HX530 path sets the drive directly. The HX410
 // module regulates by itself once given a target: every kHX410StepMs it sets
@@ -37,7 +38,12 @@ struct HX410Setup {
 class CoolerModel {
 public:
     // Equilibrium temperature for a drive.
-    static double equilibrium(double drive);
+    static double equilibrium(double drive, double ambient = kAmbientC);
+
+    // The air around the camera: from now on the sensor relaxes towards the
+    // new equilibrium (a camera carried out into the cold night).
+    void setAmbient(std::uint64_t nowMs, double ambient);
+    double ambient() const { return ambient_; }
 
     // Sets the drive from the HX530 side; stops the module's own regulation.
     void setDrive(std::uint64_t nowMs, std::uint8_t drive);
@@ -57,6 +63,7 @@ private:
     void advanceRegulation(std::uint64_t nowMs);
     std::uint8_t regulatedDrive(double temperature) const;
 
+    double ambient_ = kAmbientC;
     double startTemperature_ = kAmbientC;
     std::uint64_t startMs_ = 0;
     std::uint8_t drive_ = 0;

@@ -112,11 +112,17 @@ void SimCamera::setupHX410(std::uint64_t nowMs, const HX410Setup& setup) {
 CoolerReading SimCamera::regulateHX410(std::uint64_t nowMs, double target) {
     cooler_.regulateTo(nowMs, target);
     log(SimEventKind::HX410Target, target, nowMs);
-    return cooler_.read(nowMs);
+    return readCooler(nowMs);
+}
+
+CoolerReading SimCamera::readCooler(std::uint64_t nowMs) {
+    CoolerReading reading = cooler_.read(nowMs);
+    if (sensorFault_) reading.temperature = *sensorFault_;
+    return reading;
 }
 
 std::int16_t SimCamera::thermistorRaw(std::uint64_t nowMs) {
-    const double mv = thermistorMillivolts(cooler_.read(nowMs).temperature);
+    const double mv = thermistorMillivolts(readCooler(nowMs).temperature);
     const double raw = std::clamp(std::round(mv / 1.024), -32768.0, 32767.0);
     return static_cast<std::int16_t>(raw);
 }
@@ -180,6 +186,8 @@ CameraSnapshot SimCamera::snapshot(std::uint64_t nowMs) {
     const CoolerReading reading = cooler_.read(nowMs);
     s.coolerDrive = reading.drive;
     s.ccdTemperature = reading.temperature;
+    s.ambient = cooler_.ambient();
+    s.sensorFault = sensorFault_;
     s.hx410Regulating = cooler_.regulating();
     s.hx410Target = cooler_.target();
     s.hx410Setup = cooler_.hx410Setup();

@@ -16,8 +16,14 @@
 //
 // Shutter: command 1 closes the shutter for the next exposure only (a dark
 // frame); command 0 opens it again.
+//
+// Cooler: both modules read the CCD through one thermistor. A sensor fault
+// makes that thermistor read a fixed temperature whatever the CCD's (a
+// broken or unplugged sensor); the CCD itself, and the dark current of the
+// frames, keep following the cooler.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "acquisition/register_block.h"
@@ -92,6 +98,8 @@ struct CameraSnapshot {
 
     std::uint8_t coolerDrive = 0;
     double ccdTemperature = kAmbientC;
+    double ambient = kAmbientC;
+    std::optional<double> sensorFault;
     bool hx410Regulating = false;
     double hx410Target = 0.0;
     HX410Setup hx410Setup;
@@ -130,7 +138,10 @@ public:
     void setCoolerDrive(std::uint64_t nowMs, std::uint8_t drive);
     void setupHX410(std::uint64_t nowMs, const HX410Setup& setup);
     CoolerReading regulateHX410(std::uint64_t nowMs, double target);
-    CoolerReading readCooler(std::uint64_t nowMs) { return cooler_.read(nowMs); }
+    // What the camera reports: the sensor's temperature and the drive.
+    CoolerReading readCooler(std::uint64_t nowMs);
+    void setAmbient(std::uint64_t nowMs, double degrees) { cooler_.setAmbient(nowMs, degrees); }
+    void setSensorFault(std::optional<double> reads) { sensorFault_ = reads; }
     // The thermistor reading in units of 1.024 mV, rounded to the nearest.
     std::int16_t thermistorRaw(std::uint64_t nowMs);
 
@@ -178,6 +189,7 @@ private:
     WheelModel wheel_;
     std::uint32_t wheelCommands_ = 0;
     CoolerModel cooler_;
+    std::optional<double> sensorFault_;
 
     std::deque<SimEvent> events_;
 };

@@ -160,6 +160,18 @@ std::uint64_t seed() {
     return b.settings().seed;
 }
 
+void setAmbientTemperature(std::string_view device, double degrees) {
+    Bench& b = bench();
+    std::lock_guard lock(b.mutex);
+    if (const auto index = cameraIndex(device)) b.cameras[*index].setAmbient(now(), degrees);
+}
+
+void setSensorFault(std::string_view device, std::optional<double> degrees) {
+    Bench& b = bench();
+    std::lock_guard lock(b.mutex);
+    if (const auto index = cameraIndex(device)) b.cameras[*index].setSensorFault(degrees);
+}
+
 CameraSnapshot snapshot(std::string_view device) {
     Bench& b = bench();
     std::lock_guard lock(b.mutex);

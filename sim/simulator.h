@@ -11,6 +11,7 @@
 // sim/sim_config.h), read when the bench is first used.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ void setTransferRateMBps(double rate);
 void setBusyHoldMs(std::uint32_t ms);
 // nullptr: the default source.
 void setFrameSource(FrameSource source);
+// The air around a camera, in degrees Celsius (the start is kAmbientC); its
+// sensor then relaxes towards it with the cooler's time constant.
+void setAmbientTemperature(std::string_view device, double degrees);
+// The camera's temperature sensor reads `degrees` from now on, whatever the
+// CCD's temperature; nullopt mends it.
+void setSensorFault(std::string_view device, std::optional<double> degrees);
 // The source cameras use unless setFrameSource chose another; a reset keeps
 // it. nullptr (the start): the test pattern.
 void setDefaultFrameSource(FrameSource source);

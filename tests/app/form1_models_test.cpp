@@ -26,6 +26,7 @@
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "sim/simulator.h"
+#include "tests/automation/box_answerer.h"
 
 using vesto::App;
 
@@ -110,6 +111,8 @@ class Form1ModelsTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     QString settings_;
     std::unique_ptr<TForm7> form7_;
+    // A restored heating level brings its warning up; OK it as the user would.
+    vesto::test::BoxAnswerer answerer_;
 
     void writeSettings(const QByteArray& text) {
         QFile f(settings_);
@@ -145,13 +148,16 @@ private slots:
     }
 
     void everyItemSetsUpItsModel() {
-        writeSettings(kAdvancedSettings);
         for (const ModelRow& row : kRows) {
             const std::string model = row.model;
             const QByteArray where = QByteArray("item ") + row.item;
             vesto::resetAppState();
+            // The window starts without the options; the file holds others,
+            // which only the models that reload them bring in.
+            QFile::remove(settings_);
             form7_ = std::make_unique<TForm7>();
             Form7 = form7_.get();
+            writeSettings(kAdvancedSettings);
             auto form = makeForm();
             const QString title = form->windowTitle();
             QAction* item = form->modelItem(row.item);
@@ -322,6 +328,8 @@ private slots:
         form7_->CheckBoxCLAMP->setChecked(true);
         form7_->CheckBoxSLOW->setChecked(true);
         form7_->CheckBoxTEC->setChecked(true);
+        // Those changes went to the file at once; the file goes again.
+        QVERIFY(QFile::remove(settings_));
         click(form->MNVX45);
         QCOMPARE(phases(*form7_), (std::array<int, 8>{}));
         QCOMPARE(form7_->LableFineTone->text(), QString("0"));
@@ -333,9 +341,9 @@ private slots:
     }
 
     void motorHeatingOutsideItsLevelsTicksNone() {
-        writeSettings("[MotorHeating]\nValue=7\n[Phase]\n4=9\n");
         auto form = makeForm();
-        form7_->RadioButtonMotorHeating1->setChecked(true);
+        form7_->RadioButtonMotorHeating1->setChecked(true);  // written at once, so the file after
+        writeSettings("[MotorHeating]\nValue=7\n[Phase]\n4=9\n");
         click(form->MNVX45);
         for (QRadioButton* b : {form7_->RadioButtonMotorHeating0, form7_->RadioButtonMotorHeating1,
                                 form7_->RadioButtonMotorHeating2})

@@ -684,13 +684,16 @@ private slots:
             delete Form7;
             Form7 = nullptr;
         }
+        // The two boxes that changed wrote their own sections at once; the
+        // close adds its entries, "Clamp" beside "Value" in the same section.
         QCOMPARE(readAll(settings_),
-                 QByteArray("[Preview]\nGain=11\nOffset=201\nWPOS=40000\nBPOS=1200\n"
+                 QByteArray("[TEC Protect]\nValue=1\n"
+                            "\n[CLAMP]\nValue=1\nClamp=1\n"
+                            "\n[Preview]\nGain=11\nOffset=201\nWPOS=40000\nBPOS=1200\n"
                             "\n[Focus]\nGain=63\nOffset=0\nWPOS=3000\nBPOS=2999\n"
                             "\n[Capture]\nGain=1\nOffset=255\nWPOS=1\nBPOS=0\n"
                             "\n[TECPROTECT]\nTecProtect=1\n"
                             "\n[SLOWEST]\nSlowest=0\n"
-                            "\n[CLAMP]\nClamp=1\n"
                             "\n[SaveImageAreaOnly]\nSaveImageAreaOnly=1\n"
                             "\n[AutoStretchMode]\nAutoStretchMode=7\n"));
 

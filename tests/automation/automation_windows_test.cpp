@@ -16,13 +16,17 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "app/ini_file.h"
+#include "app/main_settings.h"
 #include "automation/color_wheel_run.h"
 #include "automation/form7.h"
 #include "automation/form_planer.h"
 #include "automation/temp_form.h"
+#include "tests/automation/box_answerer.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
@@ -113,6 +117,7 @@ class AutomationWindowsTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TTempForm> temp_;
     std::unique_ptr<TColorWheelRun> wheel_;
     std::unique_ptr<TFormPlaner> planer_;
@@ -132,6 +137,9 @@ private:
 
 private slots:
     void initTestCase() {
+        // The advanced settings read and write a settings file of the test's own.
+        dir_ = std::make_unique<QTemporaryDir>();
+        vesto::setSettingsFilePath(dir_->filePath("vesto.ini").toStdString());
         temp_ = std::make_unique<TTempForm>();
         wheel_ = std::make_unique<TColorWheelRun>();
         planer_ = std::make_unique<TFormPlaner>();
@@ -142,6 +150,8 @@ private slots:
         planer_.reset();
         wheel_.reset();
         temp_.reset();
+        vesto::setSettingsFilePath("");
+        dir_.reset();
     }
 
     void captionsSizesAndHidden_data() {
@@ -220,7 +230,11 @@ private slots:
         QVERIFY(!temp_->RadioButtonAUTO->isChecked());
         QCOMPARE(temp_->Image1->size(), QSize(320, 180));
         QCOMPARE(temp_->Image1->pixmap().size(), QSize(320, 180));
-        QCOMPARE(temp_->Image1->canvas().pixel(160, 90), qRgb(0, 0, 0));  // an empty plot
+        // An empty plot: a dark field, its grid, the pen blue at the top left.
+        QCOMPARE(temp_->Image1->canvas().pixel(100, 100), qRgb(10, 10, 10));
+        QCOMPARE(temp_->Image1->canvas().pixel(160, 90), qRgb(64, 64, 64));
+        QCOMPARE(temp_->Image1->pen().color(), QColor(0, 0, 255));
+        QCOMPARE(temp_->Image1->penPosition(), QPoint(0, 0));
         QCOMPARE(temp_->StatusBar1->panelCount(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(temp_->StatusBar1->panel(i)->width(), 50);
@@ -512,6 +526,7 @@ private slots:
     }
 
     void form7MotorHeatingExclusive() {
+        vesto::test::BoxAnswerer answerer;  // the heating levels warn first
         TForm7 form;
         form.RadioButtonMotorHeating1->click();
         QVERIFY(form.RadioButtonMotorHeating1->isChecked());

@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"capture", "--model NAME [--bin N]"},
     {"preview", "--model NAME [--exposure 500ms]"},
     {"focus", "--model NAME [--exposure 100ms]"},
+    {"cooler", "--model NAME (--target T"},
     {"debug", "<command> [arguments]"},
     {"debug regblock", "--model NAME"},
     {"debug lut", "--white W --black B"},

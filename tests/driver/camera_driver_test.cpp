@@ -348,6 +348,25 @@ TEST_F(CameraDriverTest, HX410RegulationConverges) {
     EXPECT_EQ(drive, 0);
 }
 
+// A broken sensor reads what it reads on both modules' paths; the CCD itself
+// keeps following the cooler.
+TEST_F(CameraDriverTest, AFaultySensorReadsItsOwnFigure) {
+    const char* hx410 = "NVX34P-0";
+    sim::setSensorFault(kNvx42, 55.0);
+    sim::setSensorFault(hx410, -73.5);
+    EXPECT_EQ(getHX530FromInterrupt(kNvx42), std::lround(DegreeTomV(55.0) / 1.024));
+    double temperature = 0;
+    std::uint8_t drive = 1;
+    getHX410_CurrentTemp_Interrupt(hx410, &temperature, &drive);
+    EXPECT_EQ(temperature, -73.5);
+    EXPECT_EQ(drive, 0);
+    EXPECT_EQ(sim::snapshot(kNvx42).ccdTemperature, 20.0);
+    EXPECT_EQ(sim::snapshot(kNvx42).sensorFault, 55.0);
+
+    sim::setSensorFault(kNvx42, std::nullopt);
+    EXPECT_NEAR(readHX530(), 20.0, 0.05);
+}
+
 TEST_F(CameraDriverTest, NullOutputsAreTolerated) {
     std::int32_t aux = 1;
     sendRegisterNOVIXAOld(kNvx42, RegisterBytes{}, 0, nullptr, &aux);

@@ -162,19 +162,16 @@ TEST(Header, ProcessingKeywordsFollowTheFrame) {
     FrameValues frame = sampleFrame();
     frame.FrameStartUtcMs = 0;     // no start time: no DATE-OBS
     frame.FrameModel = "";         // no camera: no INSTRUME
-    frame.FrameTemperature = 0.0;  // the temperature text is empty there; CCD-TEMP is not
+    frame.FrameTemperature = 0.0;  // no sensor reading and an empty card: no CCD-TEMP
     FrameDescription description;  // binning unknown: no XBINNING/YBINNING
     description.darkFrame = true;
     const FitsHeader header = buildFitsHeader(frame, description, {});
     for (const char* absent : {"DATE-OBS", "INSTRUME", "XBINNING", "YBINNING", "BAYERPAT",
-                               "XBAYROFF", "YBAYROFF", "COMMENT"})
+                               "XBAYROFF", "YBAYROFF", "COMMENT", "CCD-TEMP"})
         EXPECT_EQ(findKey(header, absent), nullptr) << absent;
     EXPECT_EQ(findKey(header, "IMAGETYP")->text, "Dark Frame");
     EXPECT_EQ(findKey(header, "Camera")->text, "");
     EXPECT_EQ(findKey(header, "Temperature")->text, "");
-    ASSERT_NE(findKey(header, "CCD-TEMP"), nullptr);
-    EXPECT_EQ(findKey(header, "CCD-TEMP")->type, FitsKeyType::Double);
-    EXPECT_EQ(findKey(header, "CCD-TEMP")->number, 0.0);
 }
 
 // EXPTIME is the light the frame collected: the integration asked for (the
@@ -228,6 +225,68 @@ TEST(Header, DescribedByTheFrameValues) {
     EXPECT_EQ(d.binning, 3);
     EXPECT_TRUE(d.darkFrame);
     EXPECT_FALSE(d.bayer);
+}
+
+// The sensor's value as a number, also at 0.0 where the "##.#" text is
+// empty; the target and the drive only while the cooler regulates.
+TEST(Header, CoolerKeywordsFromTheFramesValues) {
+    struct Case {
+        const char* name;
+        std::optional<double> sensor, target, power;
+        std::vector<std::string> present;
+        double ccdTemp;
+    };
+    const Case cases[] = {
+        {"regulating", -9.8234, -10.0, 74.7451, {"CCD-TEMP", "SET-TEMP", "COOLPWR"}, -9.82},
+        {"at zero degrees", 0.0, std::nullopt, std::nullopt, {"CCD-TEMP"}, 0.0},
+        {"driven by hand", 19.99, std::nullopt, std::nullopt, {"CCD-TEMP"}, 19.99},
+    };
+    for (const Case& c : cases) {
+        FrameValues frame = sampleFrame();
+        frame.FrameTemperature = 0.0;
+        frame.FrameCcdTemperature = c.sensor;
+        frame.FrameSetTemperature = c.target;
+        frame.FrameCoolerPower = c.power;
+        const FitsHeader header = buildFitsHeader(frame, {}, {});
+        for (const char* name : {"CCD-TEMP", "SET-TEMP", "COOLPWR"}) {
+            const bool wanted =
+                std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+            EXPECT_EQ(findKey(header, name) != nullptr, wanted) << c.name << " " << name;
+        }
+        EXPECT_DOUBLE_EQ(findKey(header, "CCD-TEMP")->number, c.ccdTemp) << c.name;
+        EXPECT_EQ(findKey(header, "CCD-TEMP")->type, FitsKeyType::Double) << c.name;
+    }
+    FrameValues frame = sampleFrame();
+    frame.FrameCcdTemperature = -9.8234;
+    frame.FrameSetTemperature = -10.0;
+    frame.FrameCoolerPower = 74.7451;
+    const FitsHeader header = buildFitsHeader(frame, {}, {});
+    EXPECT_DOUBLE_EQ(findKey(header, "SET-TEMP")->number, -10.0);
+    EXPECT_EQ(findKey(header, "SET-TEMP")->comment, "Cooler target temperature [C]");
+    EXPECT_DOUBLE_EQ(findKey(header, "COOLPWR")->number, 74.75);
+    EXPECT_EQ(findKey(header, "COOLPWR")->comment, "Cooler drive at start [%]");
+    // They follow CCD-TEMP among the processing keywords.
+    const std::vector<std::string> all = names(header);
+    const auto at = std::find(all.begin(), all.end(), "CCD-TEMP");
+    ASSERT_NE(at, all.end());
+    EXPECT_EQ(*(at + 1), "SET-TEMP");
+    EXPECT_EQ(*(at + 2), "COOLPWR");
+}
+
+// A user row may give them, as a number; ours then stay out.
+TEST(Header, UserRowsCanGiveTheCoolerKeywords) {
+    FrameValues frame = sampleFrame();
+    frame.FrameSetTemperature = -10.0;
+    frame.FrameCoolerPower = 50.0;
+    const FitsHeader header = buildFitsHeader(
+        frame, {}, {{"SET-TEMP", "-20", "TDOUBLE", "mine"}, {"COOLPWR", "lots", "TSTRING", ""}});
+    std::vector<const FitsKey*> setTemps;
+    for (const FitsKey& key : header.keys)
+        if (key.name == "SET-TEMP") setTemps.push_back(&key);
+    ASSERT_EQ(setTemps.size(), 1u);
+    EXPECT_EQ(setTemps[0]->comment, "mine");
+    EXPECT_FALSE(header.notes.empty());  // COOLPWR must be a number: that row is not written
+    EXPECT_DOUBLE_EQ(findKey(header, "COOLPWR")->number, 50.0);
 }
 
 TEST(Header, DateThatIsNoIsoDateIsLeftOut) {

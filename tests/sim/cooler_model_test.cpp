@@ -90,6 +90,28 @@ TEST(CoolerModel, SettingTheDriveStopsTheModuleRegulating) {
     EXPECT_NEAR(cooler.read(kStart + 40 * kTau).temperature, CoolerModel::equilibrium(40), 0.01);
 }
 
+TEST(CoolerModel, AColderRoomMovesTheEquilibriumFromThatMomentOn) {
+    CoolerModel cooler;
+    cooler.setDrive(kStart, 255);
+    const double before = cooler.read(kStart + kTau).temperature;
+    cooler.setAmbient(kStart + kTau, 5.0);
+    EXPECT_DOUBLE_EQ(cooler.read(kStart + kTau).temperature, before);  // no jump
+    const double target = CoolerModel::equilibrium(255, 5.0);
+    EXPECT_DOUBLE_EQ(target, -35.0);
+    EXPECT_NEAR(cooler.read(kStart + 2 * kTau).temperature,
+                target + (before - target) * std::exp(-1.0), 1e-9);
+
+    // The HX410 module holds its target in the colder room with less drive.
+    CoolerModel warm, cold;
+    cold.setAmbient(kStart, 5.0);
+    cold.setDrive(kStart, 0);
+    cold.setAmbient(kStart + 20 * kTau, 5.0);
+    warm.regulateTo(kStart + 20 * kTau, -10.0);
+    cold.regulateTo(kStart + 20 * kTau, -10.0);
+    EXPECT_NEAR(cold.read(kStart + 40 * kTau).temperature, -10.0, 0.16);
+    EXPECT_LT(cold.read(kStart + 40 * kTau).drive, warm.read(kStart + 40 * kTau).drive);
+}
+
 TEST(CoolerModel, AClockThatWentBackReadsAsNoTimePassed) {
     CoolerModel cooler;
     cooler.setDrive(kStart, 255);
