@@ -37,9 +37,11 @@ public:
     void warn(const std::string& message) override { window_.warn(message); }
     void measureOverscan(ExposureMode mode) override {
         if (mode == ExposureMode::Preview)
-            vesto::MeasurePreviewOverscan(vesto::FrameBufferId::Preview, App.FrameWidth, App.FrameHeight);
+            vesto::MeasurePreviewOverscan(vesto::FrameBufferId::Preview, App.FrameWidth,
+                                          App.FrameHeight);
         else
-            vesto::MeasureFocusOverscan(vesto::FrameBufferId::Focus, App.FrameWidth, App.FrameHeight);
+            vesto::MeasureFocusOverscan(vesto::FrameBufferId::Focus, App.FrameWidth,
+                                        App.FrameHeight);
     }
 
 private:

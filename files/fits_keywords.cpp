@@ -466,8 +466,8 @@ void addProcessingKeys(const FrameValues& frame, const FrameDescription& descrip
         keys.push_back(doubleKey("SET-TEMP", hundredths(*frame.FrameSetTemperature),
                                  "Cooler target temperature [C]"));
     if (frame.FrameCoolerPower)
-        keys.push_back(doubleKey("COOLPWR", hundredths(*frame.FrameCoolerPower),
-                                 "Cooler drive at start [%]"));
+        keys.push_back(
+            doubleKey("COOLPWR", hundredths(*frame.FrameCoolerPower), "Cooler drive at start [%]"));
     if (description.binning >= 1 && description.binning <= 4) {
         keys.push_back(integerKey("XBINNING", description.binning, "Binning factor along x"));
         keys.push_back(integerKey("YBINNING", description.binning, "Binning factor along y"));
