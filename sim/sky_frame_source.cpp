@@ -192,6 +192,8 @@ const SkyRenderer& rendererFor(std::uint64_t seed) {
 }
 
 std::atomic<std::uint64_t> framesMade{0};
+constexpr std::uint64_t kNoFrameYet = ~std::uint64_t{0};
+std::atomic<std::uint64_t> firstFrameMs{kNoFrameYet};
 
 void putBig(std::uint8_t* dst, std::size_t bytes, std::size_t sample, std::uint16_t v) {
     const std::size_t at = 2 * sample;
@@ -345,9 +347,16 @@ void skyFrameAt(const FrameRequest& request, const FrameStamp& stamp, std::uint8
         putBig(dst, bytes, k, fillerSample(k, level));
 }
 
+std::uint64_t skyDriftClockMs() {
+    const std::uint64_t now = systemClock().nowMs();
+    std::uint64_t first = kNoFrameYet;
+    firstFrameMs.compare_exchange_strong(first, now, std::memory_order_relaxed);
+    first = firstFrameMs.load(std::memory_order_relaxed);
+    return now >= first ? now - first : 0;
+}
+
 void skyFrame(const FrameRequest& request, std::uint8_t* dst, std::size_t bytes) {
-    const FrameStamp stamp{framesMade.fetch_add(1, std::memory_order_relaxed),
-                           systemClock().nowMs()};
+    const FrameStamp stamp{framesMade.fetch_add(1, std::memory_order_relaxed), skyDriftClockMs()};
     skyFrameAt(request, stamp, dst, bytes);
 }
 

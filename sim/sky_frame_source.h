@@ -62,7 +62,7 @@ SkyReadout findSkyReadout(const RegisterBlock& record, std::string_view modelNam
 // What varies between two frames of the same request.
 struct FrameStamp {
     std::uint64_t index = 0;    // frames made before this one: noise and seeing
-    std::uint64_t clockMs = 0;  // when the read-out starts: the focus drift
+    std::uint64_t clockMs = 0;  // read-out start since the first frame: the focus drift
 };
 
 ExposureConditions skyConditions(const FrameRequest& request, const FrameStamp& stamp);
@@ -87,6 +87,11 @@ void skyFrameAt(const FrameRequest& request, const FrameStamp& stamp, std::uint8
 
 // The frame source: skyFrameAt with the next frame index and the clock's time.
 void skyFrame(const FrameRequest& request, std::uint8_t* dst, std::size_t bytes);
+
+// Milliseconds since the first frame of the program (0 before it): the
+// clock of the focus drift, so every run starts in focus whenever the
+// machine was started.
+std::uint64_t skyDriftClockMs();
 
 // Frames skyFrame has made in this process: the index the next one gets.
 std::uint64_t skyFramesMade();

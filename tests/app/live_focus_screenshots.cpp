@@ -21,6 +21,7 @@
 #include "app/windows.h"
 #include "display/focus_assistant.h"
 #include "platform/clock.h"
+#include "sim/sky_frame_source.h"
 #include "sim/sky_renderer.h"
 #include "tests/app/sim_window_bench.h"
 
@@ -50,7 +51,8 @@ void noteFrame() {
     ++frames;
     std::fprintf(frameLog,
                  "%7.1f s  defocus %+5.2f  FWHM %3s  peak %3s  edges %3d..%3d  %s  |  %s\n",
-                 (now() - started) / 1000.0, vesto::sim::SkyRenderer::focusDrift(now()),
+                 (now() - started) / 1000.0,
+                 vesto::sim::SkyRenderer::focusDrift(vesto::sim::skyDriftClockMs()),
                  Form1->Label3->text().toStdString().c_str(),
                  Form1->Label4->text().toStdString().c_str(), App.StarProfile[sp::Left],
                  App.StarProfile[sp::Right], Form1->LabelHFD->text().toStdString().c_str(),

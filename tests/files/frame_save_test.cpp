@@ -113,6 +113,7 @@ TEST_F(FrameSaveTest, ABufferWithoutAWholeFrameWritesNothing) {
 // frame's values, whatever the register record and the mode say now.
 TEST_F(FrameSaveTest, EachFileCarriesItsOwnFramesValues) {
     holdRamp(FrameBufferId::Capture, valuesOf("NVX66", 11, true, 2));
+    App.CaptureFrame.Values.FrameCcdTemperature = 0.0;  // the sensor read 0.0 degrees
     FrameValues preview = valuesOf("NVX42", 22, false, 0);
     preview.FrameStoppedMs = std::nullopt;
     preview.FrameExposure = preview.FrameAskedMs = 300;

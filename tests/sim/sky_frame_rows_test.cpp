@@ -94,7 +94,7 @@ protected:
         clock_.advance(record.ExposureTime);
 
         // What the camera renders from: its record, this moment, this frame count.
-        const sim::FrameStamp stamp{sim::skyFramesMade(), clock_.nowMs()};
+        const sim::FrameStamp stamp{sim::skyFramesMade(), sim::skyDriftClockMs()};
         const double temperature = sim::snapshot(camera->device).ccdTemperature;
         const DecodeParams params{fill.decode.width, fill.decode.height, fill.decode.lead};
         const DecodeResult plan = planDecode(fill.decode.op, params);

@@ -290,7 +290,7 @@ protected:
             sendRecord("NVX45S-0", toBytes(r.record), r.fill.PatchSize, SendKind::Old);
         beginExposure("NVX45S-0");
         clock_.advance(r.record.ExposureTime);
-        *stamp = {skyFramesMade(), clock_.nowMs()};
+        *stamp = {skyFramesMade(), skyDriftClockMs()};
         std::vector<std::uint8_t> buffer(total);
         std::atomic<std::uint32_t> position{0};
         sim::download("NVX45S-0", r.fill.PatchSize, total, buffer.data(), &position);
