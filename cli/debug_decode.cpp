@@ -123,6 +123,10 @@ int runDebugDecode(int argc, char** argv) {
     const DecodeResult plan =
         op->zoom ? planZoom(*op->zoom, params.height) : planDecode(*op->decode, params);
     if (plan.status != DecodeStatus::Ok) return fail(plan.message);
+    // An empty frame has nothing to decode or write.
+    if (plan.frame.width == 0 || plan.frame.height == 0)
+        return fail(name + " makes a frame of " + std::to_string(plan.frame.width) + " x " +
+                    std::to_string(plan.frame.height) + " samples; there is nothing to decode");
 
     std::vector<std::uint8_t> buffer;
     if (!readFile(files[0], buffer))

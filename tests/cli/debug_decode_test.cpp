@@ -98,4 +98,33 @@ TEST(VestoCliDecode, MistakesGetOneLineAndExitCode2) {
     }
 }
 
+// A size that leaves no sample is refused before any file is read or written.
+TEST(VestoCliDecode, AnEmptyFrameIsRefused) {
+    writeBytes("empty.bin", {});
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--op SwapSampleBytes --width 0 --height 0", "SwapSampleBytes makes a frame of 0 x 0"},
+        {"--op SwapSampleBytes --width 8 --height 0", "SwapSampleBytes makes a frame of 8 x 0"},
+        {"--op SwapAndDropLead --width 0 --height 3 --lead 2",
+         "SwapAndDropLead makes a frame of 0 x 3"},
+        {"--op ConvertNVX42DataBIN11 --width 0 --height 2",
+         "ConvertNVX42DataBIN11 makes a frame of 0 x 2"},
+        {"--op ZoomOut2X --height 0", "ZoomOut2X makes a frame of 2816 x 0"},
+        {"--op ZoomIn2X --height 1", "ZoomIn2X makes a frame of 704 x 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::remove("empty-out.bin");
+        const CliRun run = decode(std::string(c.args) + " empty.bin empty-out.bin");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("vesto-cli debug decode: ") + c.says +
+                               " samples; there is nothing to decode\n");
+        EXPECT_FALSE(std::ifstream("empty-out.bin").good());
+    }
+}
+
 }  // namespace
