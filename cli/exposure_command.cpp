@@ -24,6 +24,7 @@
 #include "files/fits_writer.h"
 #include "files/frame_save.h"
 #include "platform/clock.h"
+#include "platform/regular_file.h"
 
 namespace vesto::cli {
 namespace {
@@ -41,6 +42,7 @@ struct Options {
     bool trim = false;
     int count = 1;
     std::string output;
+    bool outputGiven = false;                   // -o, even with an empty name
     int live = 0;                               // Live Focus frames; 0: single exposures
     std::optional<std::pair<int, int>> center;  // the focus area's centre, Preview pixels
 };
@@ -269,6 +271,7 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-o") {
             if (!needValue("-o")) return kExitUsage;
             o.output = value;
+            o.outputGiven = true;
         } else if (a == "--live" && o.mode == ExposureMode::Focus) {
             if (!needValue("--live") || !parseInt(value, 1, 1'000'000, o.live))
                 return usage(o, "--live takes the number of frames, 1 or more");
@@ -293,8 +296,13 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.model.empty()) return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
-    if (o.live > 0 && (o.count != 1 || !o.output.empty()))
+    if (o.live > 0 && (o.count != 1 || o.outputGiven))
         return usage(o, "--live writes no files and takes no --count");
+    // A frame is never taken for a name that cannot hold it.
+    if (o.outputGiven) {
+        if (const std::string problem = outputNameProblem(o.output); !problem.empty())
+            return usage(o, ("-o \"" + o.output + "\": " + problem).c_str());
+    }
     return kExitOk;
 }
 
@@ -332,8 +340,7 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     if (!o.output.empty()) {
         const ProbeResult probe = ProbeSaveLocation(numberedName(o.output, 1, o.count));
         if (!probe.writable()) {
-            std::fprintf(stderr, "vesto-cli %s: cannot write %s: %s\n", command, o.output.c_str(),
-                         probe.message.c_str());
+            std::fprintf(stderr, "vesto-cli %s: cannot write %s\n", command, probe.message.c_str());
             return kExitFailed;
         }
     }

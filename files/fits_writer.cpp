@@ -360,11 +360,11 @@ ProbeResult ProbeSaveLocation(const std::string& name) {
     const std::string probe = name + ".NVX";
     if (pathTaken(probe)) {
         result.outcome = ProbeOutcome::ProbeFileExists;
-        result.message = probe + " already exists";
+        result.message = name + ": the test file " + probe + " is in the way";
         return result;
     }
     if (nameTooLong(probe)) {
-        result.message = probe + ": " + std::strerror(ENAMETOOLONG);
+        result.message = name + ": " + std::strerror(ENAMETOOLONG);
         return result;
     }
     // The probe file is a temporary file that is never given the probe name:
@@ -380,7 +380,7 @@ ProbeResult ProbeSaveLocation(const std::string& name) {
         file, region, buildFitsHeader(frameHeaderFromApp(), FrameDescription{}, {}), notes);
     if (failure.empty() && file.flush().failed()) failure = std::strerror(file.status().error);
     if (!failure.empty()) {
-        result.message = probe + ": " + failure;
+        result.message = name + ": " + failure;
         return result;
     }
     result.outcome = ProbeOutcome::Writable;

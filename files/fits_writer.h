@@ -54,7 +54,9 @@ enum class ProbeOutcome { Writable, ProbeFileExists, NotWritable };
 
 struct ProbeResult {
     ProbeOutcome outcome = ProbeOutcome::NotWritable;
-    std::string message;  // why the place cannot be written; empty when it can
+    // Why the place cannot be written, "<name>: <reason>" with the name the
+    // user chose; empty when it can.
+    std::string message;
     bool writable() const { return outcome == ProbeOutcome::Writable; }
 };
 

@@ -72,6 +72,28 @@ FileRead checkRegularFile(const std::string& path, std::size_t maxBytes) {
     return fine;
 }
 
+std::string outputNameProblem(const std::string& name) {
+    if (name.empty()) return "an empty name, not a file name";
+    if (name.back() == '/') return "a folder, not a file";
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+        return S_ISREG(st.st_mode) ? std::string() : kindOf(st.st_mode);
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return {};
+    const std::size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : name.substr(0, slash);
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return "the folder " + folder + " does not exist";
+        if (errno == ENOTDIR) return folder + " is not a folder";
+        return {};
+    }
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    return {};
+}
+
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     // Looked at before it is opened: opening a FIFO waits for a writer, and
     // opening some devices does something.

@@ -29,4 +29,11 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 // nothing is opened or read, bytes stay empty.
 FileRead checkRegularFile(const std::string& path, std::size_t maxBytes);
 
+// Why a name cannot be that of a file to write, without the name: an empty
+// name, a folder (also any name ending in "/"), something at the name that is
+// no regular file (a device, a FIFO, a socket), or a folder part that does
+// not exist or is no folder. Empty when the name can take a file; whether
+// the folder lets us write is for the writer to find out.
+std::string outputNameProblem(const std::string& name);
+
 }  // namespace vesto

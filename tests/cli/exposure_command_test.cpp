@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -154,7 +155,9 @@ TEST_F(ExposureCommandTest, ErrorsAreOneLineAndLeaveNothing) {
         {"", "capture -o " + at("a.fit"), 2, "--model NAME is needed"},
         {"VESTO_SIM_CAMERAS=none", "capture --model NVX42 -o " + at("a.fit"), 1,
          "is not connected"},
-        {"", "capture --model NVX42 -o " + at("gone/a.fit"), 1, "cannot write"},
+        // A place the folder does not let us write: the probe finds out.
+        {"", "capture --model NVX42 -o /proc/vesto-a.fit", 1,
+         "vesto-cli capture: cannot write /proc/vesto-a.fit: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const auto run = runCli(c.env, c.args);
@@ -163,6 +166,51 @@ TEST_F(ExposureCommandTest, ErrorsAreOneLineAndLeaveNothing) {
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_TRUE(fs::is_empty(dir_)) << c.args;
     }
+}
+
+// An output name must name a regular file in a folder that is there; any
+// other is refused before the camera is touched, so no frame is taken for
+// nothing and nothing appears beside the name.
+TEST_F(ExposureCommandTest, OutputNamesThatHoldNoFileAreRefused) {
+    fs::create_directories(at("folder"));
+    std::ofstream(at("file")) << "kept";
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    const std::string d = dir_.string();
+    struct Case {
+        std::string command;
+        std::string output;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"capture --bin 4", "''", "-o \"\": an empty name, not a file name"},
+        {"capture --bin 4", d + "/", "-o \"" + d + "/\": a folder, not a file"},
+        {"capture --bin 4 --count 2", d + "/folder",
+         "-o \"" + d + "/folder\": a folder, not a file"},
+        {"preview", ".", "-o \".\": a folder, not a file"},
+        {"capture --bin 4", "/dev/null", "-o \"/dev/null\": a device, not a regular file"},
+        {"focus", d + "/fifo", "-o \"" + d + "/fifo\": a FIFO, not a regular file"},
+        {"capture --bin 4", d + "/gone/a.fit",
+         "-o \"" + d + "/gone/a.fit\": the folder " + d + "/gone does not exist"},
+        {"capture --bin 4", d + "/file/a.fit",
+         "-o \"" + d + "/file/a.fit\": " + d + "/file is not a folder"},
+    };
+    const char* commandName[] = {"capture", "preview", "focus"};
+    for (const Case& c : cases) {
+        const auto run = runCli("", c.command + " --model NVX42 --exposure 10ms -o " + c.output);
+        EXPECT_EQ(run.exitCode, 2) << c.output << "\n" << run.err;
+        std::string name;
+        for (const char* n : commandName)
+            if (c.command.starts_with(n)) name = n;
+        EXPECT_EQ(run.err, "vesto-cli " + name + ": " + c.says + "\n") << c.output;
+        EXPECT_EQ(run.out, "") << c.output;
+    }
+    // Nothing was exposed or written anywhere.
+    EXPECT_FALSE(fs::exists("/dev/null-2"));
+    EXPECT_FALSE(fs::exists(at("folder/-2")));
+    EXPECT_TRUE(fs::is_empty(at("folder")));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"fifo", "file", "folder"}));
 }
 
 // focus --live: Live Focus frames, one line of figures per frame for the

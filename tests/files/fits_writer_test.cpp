@@ -495,16 +495,21 @@ TEST_F(FitsWriterTest, ProbeLeavesNothingBehind) {
     EXPECT_EQ(probe.message, "");
     EXPECT_TRUE(listing(dir_).empty());
 
-    const ProbeResult gone = ProbeSaveLocation(path("no such folder/m31"));
-    EXPECT_EQ(gone.outcome, ProbeOutcome::NotWritable);
-    EXPECT_NE(gone.message.find("No such file or directory"), std::string::npos) << gone.message;
-    EXPECT_TRUE(listing(dir_).empty());
-
-    // A name the folder cannot hold, with ".NVX" or ".fit" after it.
-    const ProbeResult tooLong = ProbeSaveLocation(path(std::string(252, 'm')));
-    EXPECT_EQ(tooLong.outcome, ProbeOutcome::NotWritable);
-    EXPECT_NE(tooLong.message.find("File name too long"), std::string::npos) << tooLong.message;
-    EXPECT_TRUE(listing(dir_).empty());
+    // A failure names the place the user chose, never the probe's own file.
+    const struct {
+        std::string name;
+        std::string reason;
+    } refused[] = {
+        {path("no such folder/m31"), "No such file or directory"},
+        // A name the folder cannot hold, with ".NVX" or ".fit" after it.
+        {path(std::string(252, 'm')), "File name too long"},
+    };
+    for (const auto& c : refused) {
+        const ProbeResult failed = ProbeSaveLocation(c.name);
+        EXPECT_EQ(failed.outcome, ProbeOutcome::NotWritable);
+        EXPECT_EQ(failed.message, c.name + ": " + c.reason);
+        EXPECT_TRUE(listing(dir_).empty());
+    }
 }
 
 // The probe writes a temporary file and never the probe name itself, so a
@@ -568,6 +573,7 @@ TEST_F(FitsWriterTest, ProbeFailsOnAnExistingProbeFileAndLeavesIt) {
     const ProbeResult probe = ProbeSaveLocation(path("m31"));
     EXPECT_EQ(probe.outcome, ProbeOutcome::ProbeFileExists);
     EXPECT_FALSE(probe.writable());
+    EXPECT_EQ(probe.message, path("m31") + ": the test file " + path("m31.NVX") + " is in the way");
     EXPECT_EQ(listing(dir_), std::vector<std::string>{"m31.NVX"});
     EXPECT_EQ(fileBytes(path("m31.NVX")), "someone else's file");
 }

@@ -60,5 +60,40 @@ TEST(RegularFile, WhatIsReadAndWhatIsRefused) {
     }
 }
 
+// An output name must name a regular file in a folder that is there.
+TEST(RegularFile, OutputNames) {
+    const fs::path dir = fs::current_path() / "output-names";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "taken.fit") << "kept";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null-link");
+    fs::create_symlink("taken.fit", dir / "file-link");
+    const std::string d = dir.string();
+    struct Case {
+        std::string name;
+        std::string problem;
+    } cases[] = {
+        {d + "/new.fit", ""},
+        {d + "/taken.fit", ""},  // taken names are renamed by the writer, not refused
+        {d + "/file-link", ""},
+        {"relative.fit", ""},  // in the working folder
+        {"", "an empty name, not a file name"},
+        {d + "/folder", "a folder, not a file"},
+        {d + "/folder/", "a folder, not a file"},
+        {d + "/not-yet/", "a folder, not a file"},
+        {".", "a folder, not a file"},
+        {"/", "a folder, not a file"},
+        {"/dev/null", "a device, not a regular file"},
+        {d + "/null-link", "a device, not a regular file"},
+        {d + "/fifo", "a FIFO, not a regular file"},
+        {d + "/gone/a.fit", "the folder " + d + "/gone does not exist"},
+        {d + "/taken.fit/a.fit", d + "/taken.fit is not a folder"},
+        {d + "/gone/deeper/a.fit", "the folder " + d + "/gone/deeper does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outputNameProblem(c.name), c.problem) << c.name;
+    EXPECT_FALSE(fs::exists(dir / "new.fit"));
+}
+
 }  // namespace
 }  // namespace vesto
