@@ -5,6 +5,7 @@
 // text, from which --help, the check of unknown options and the shell's
 // completion come (platform/command_line.h).
 #include <span>
+#include <string>
 
 #include "platform/command_line.h"
 
@@ -31,6 +32,9 @@ int runCapture(int argc, char** argv);
 int runPreview(int argc, char** argv);
 int runFocus(int argc, char** argv);
 int runFocusMeasure(int argc, char** argv);
+
+// "unknown model "X"; --model takes ..." with every name the option takes.
+std::string unknownModelText(const std::string& name);
 
 // How far from the given point focus-measure looks for a star (pixels).
 inline constexpr int kFocusMeasureRadius = 25;

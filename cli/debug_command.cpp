@@ -14,7 +14,7 @@ constexpr std::array kDebugCommands{
                "[--high-speed] [--slowest] [--clamp] [--finetone N] [--heating 0|1|2] [--dark] "
                "[--code-flag 0|1] [--trim MS]",
                "print the 44-byte register record an exposure routine sends", &runDebugRegblock,
-               "--model NAME\tthe camera model, as in the Camera menu\n"
+               "--model NAME\tthe camera model: its name, its Camera-menu caption or its scan tag\n"
                "--mode MODE\tthe exposure routine: preview, livepreview, capture, focus or "
                "livefocus\n"
                "--bin N\tbinning 1 to 4 (default 1)\n"

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "acquisition/register_fill.h"
+#include "app/model_names.h"
 #include "cli/commands.h"
 
 namespace vesto::cli {
@@ -130,7 +131,9 @@ int runDebugRegblock(int argc, char** argv) {
 
     if (!haveModel) return usageError("--model NAME is required");
     if (!o.mode) return usageError("--mode is required");
-    if (!isKnownModel(o.model)) return usageError("unknown model \"" + o.model + "\"");
+    // A caption or scan tag stands for its model.
+    if (const ModelEntry* entry = findModelByAnyName(o.model)) o.model = entry->modelName;
+    if (!isKnownModel(o.model)) return usageError(unknownModelText(o.model));
     const std::optional<CameraFamily> family = familyForModel(o.model, *o.mode);
     if (!family) {
         return usageError("model " + o.model + " has no " + o.modeText + " routine");

@@ -15,6 +15,7 @@
 
 #include "acquisition/exposure_dispatch.h"
 #include "app/app_state.h"
+#include "app/model_names.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
 #include "automation/supervisor_tick.h"
@@ -312,8 +313,8 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     o.command = command;
     if (const int rc = parse(argc, argv, o); rc != kExitOk) return rc;
 
-    const ModelEntry* model = findModelByName(o.model);
-    if (!model) return usage(o, ("unknown model \"" + o.model + "\"").c_str());
+    const ModelEntry* model = findModelByAnyName(o.model);
+    if (!model) return usage(o, unknownModelText(o.model).c_str());
     if (o.live > 0 && !familyForModel(model->modelName, ExposureMode::LiveFocus)) {
         std::fprintf(stderr, "vesto-cli %s: the %s has no Live Focus\n", command, model->modelName);
         return kExitUsage;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "acquisition/register_tables.h"
+#include "app/model_names.h"
 #include "app/model_table.h"
 #include "cli/commands.h"
 
@@ -24,7 +25,7 @@ constexpr std::array kCommands{
                "--model NAME [--bin N] [--exposure 2s|500ms] [--gain G] [--offset O] "
                "[--high-speed] [--dark] [--trim] [--count N] [-o FILE.fit]",
                "take Capture frames of a camera and write them as FITS files", &runCapture,
-               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--bin N\tbinning N x N, 1 to 4 as the model offers (default 1)\n"
                "--exposure TIME\tseconds (2s) or milliseconds (500ms or 500), up to 3600 "
                "(default 1s)\n"
@@ -39,7 +40,7 @@ constexpr std::array kCommands{
                "--model NAME [--exposure 500ms] [--gain G] [--offset O] [--dark] [--count N] "
                "[-o FILE.fit]",
                "take Preview frames (binned, whole field)", &runPreview,
-               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--exposure TIME\t1 ms to 10 s, as 500ms, 500 or 2s (default 100ms)\n"
                "--gain G\tgain 0 to 63 (default 0)\n"
                "--offset O\toffset 0 to 255 (default 130)\n"
@@ -51,7 +52,7 @@ constexpr std::array kCommands{
                "[--count N] [-o FILE.fit] [--live N]",
                "take Focus strips, or run Live Focus and measure the star at the focus centre",
                &runFocus,
-               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--exposure TIME\t1 to 3600 ms, as 100ms, 100 or 1s (default 100ms)\n"
                "--gain G\tgain 0 to 63 (default 0)\n"
                "--offset O\toffset 0 to 255 (default 130)\n"
@@ -106,7 +107,11 @@ constexpr std::array kCommands{
 std::vector<std::string> valueWords(std::string_view option) {
     std::vector<std::string> words;
     if (option == "--model") {
-        for (const ModelEntry& model : kModelTable) words.emplace_back(model.modelName);
+        // Every name but the bracketed tags, which the shell would take for patterns.
+        for (const ModelEntry& model : kModelTable) {
+            words.emplace_back(model.modelName);
+            for (std::string& other : otherModelNames(model)) words.push_back(std::move(other));
+        }
     } else if (option == "--op") {
         for (int i = 0; i <= static_cast<int>(DecodeOp::ConvertNVX59DataFocus); ++i)
             words.emplace_back(decodeOpName(static_cast<DecodeOp>(i)));

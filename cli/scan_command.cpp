@@ -3,10 +3,16 @@
 #include <cstdio>
 
 #include "app/discovery_table.h"
+#include "app/model_names.h"
 #include "cli/commands.h"
 #include "driver/camera_driver.h"
 
 namespace vesto::cli {
+
+std::string unknownModelText(const std::string& name) {
+    return "unknown model \"" + name + "\"; --model takes " + acceptedModelNamesText() +
+           ", or a tag as scan prints it, such as [NVX45S]";
+}
 
 int runScan(int argc, char** /*argv*/) {
     if (argc != 1) {

@@ -4,8 +4,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/discovery_table.h"
+#include "app/model_names.h"
 
 namespace vesto {
 namespace {
@@ -50,6 +52,62 @@ TEST(ModelTable, SpotChecksAgainstTheMenu) {
         EXPECT_EQ(m->previewBitmapHeight, c.ph);
     }
     EXPECT_EQ(findModelByName("nvx42"), nullptr);  // names compare exactly
+}
+
+// A model is found by every name the user sees for it, exactly as printed.
+TEST(ModelTable, FoundByItsNameCaptionsAndTag) {
+    struct Case {
+        const char* name;
+        const char* model;  // nullptr: none
+    } cases[] = {
+        {"NVX45", "NVX45"},
+        {"NVX45T", "NVX45"},
+        {"NVX45S", "NVX45"},
+        {"[NVX45S]", "NVX45"},
+        {"NVX45L", "NVX45L"},
+        {"KR5500", "NVX45L"},
+        {"[KR5500]", "NVX45L"},
+        {"VIS5P", "VIS5P"},
+        {"VIS5PRO", "VIS5P"},
+        {"[VIS5PRO]", "VIS5P"},
+        {"[VIS3PRO]", "VIS3P"},
+        {"VIS3PRO", "VIS3P"},
+        {"NVX-W4K", "NVXW4K"},
+        {"[NVXW4K]", "NVXW4K"},
+        {"[NVX42]", "NVX42"},
+        {"NVX42PRO", "NVX42PRO"},
+        {"[NVX42PRO]", "NVX42PRO"},
+        {"nvx45s", nullptr},
+        {"[NVX45]", nullptr},
+        {"NVX45S ", nullptr},
+        {"[KR5500", nullptr},
+        {"", nullptr},
+        {"[]", nullptr},
+        {"NVX000", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ModelEntry* m = findModelByAnyName(c.name);
+        if (c.model == nullptr) {
+            EXPECT_EQ(m, nullptr) << c.name;
+        } else {
+            ASSERT_NE(m, nullptr) << c.name;
+            EXPECT_STREQ(m->modelName, c.model) << c.name;
+        }
+    }
+}
+
+// No name stands for two models: each of a model's names finds that model.
+TEST(ModelTable, EveryNameFindsItsOwnModel) {
+    for (const ModelEntry& m : kModelTable) {
+        std::vector<std::string> names = otherModelNames(m);
+        names.emplace_back(m.modelName);
+        for (const ProbeRow& p : kProbeTable)
+            if (std::string(p.item) == m.item) names.emplace_back(p.tag);
+        for (const std::string& name : names) EXPECT_EQ(findModelByAnyName(name), &m) << name;
+    }
+    EXPECT_EQ(otherModelNames(*findModelByName("NVX45")),
+              (std::vector<std::string>{"NVX45T", "NVX45S"}));
+    EXPECT_TRUE(otherModelNames(*findModelByName("NVX42")).empty());
 }
 
 TEST(ModelTable, AreasAndOverscansPerBin) {

@@ -59,7 +59,9 @@ TEST(VestoCliCompletion, CommandsOptionsModelsAndValues) {
         {{"vesto-cli", "--v"}, "--version"},
         {{"vesto-cli", "capture", "--mo"}, "--model"},
         {{"vesto-cli", "capture", "--model", "NVX6"}, "NVX64 NVX66 NVX68"},
-        {{"vesto-cli", "preview", "--model", "KR"}, "KR770"},
+        {{"vesto-cli", "preview", "--model", "KR"}, "KR5500 KR770"},
+        {{"vesto-cli", "capture", "--model", "NVX45"}, "NVX45 NVX45L NVX45S NVX45T"},
+        {{"vesto-cli", "focus", "--model", "VIS"}, "VIS3P VIS3PRO VIS5P VIS5PRO"},
         {{"vesto-cli", "capture", "--model", "NVX42", "--h"}, "--help --high-speed"},
         // Preview has no binning.
         {{"vesto-cli", "preview", "--b"}, ""},

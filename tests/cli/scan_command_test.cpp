@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/model_table.h"
 #include "tests/cli/cli_run.h"
 
 namespace {
@@ -34,6 +35,66 @@ TEST(VestoCliScan, NoCameraIsAFailureWithAMessage) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No camera answered.\n");
+}
+
+// Each tag scan prints names a model that --model takes, with or without
+// its brackets: the record that model's routine sends is the same as under
+// the model's own name.
+TEST(VestoCliScan, EveryTagItPrintsIsTakenByModel) {
+    const CliRun scan = runCli("", "scan");
+    ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    std::istringstream lines(scan.out);
+    std::string tag, device, line;
+    int tags = 0;
+    while (lines >> tag >> device && std::getline(lines, line)) {
+        ++tags;
+        const vesto::ModelEntry* model = nullptr;
+        for (const vesto::ModelEntry& m : vesto::kModelTable)
+            if (device == m.deviceName) model = &m;
+        ASSERT_NE(model, nullptr) << device;
+        const std::string rest = " --mode preview --exposure 10";
+        const CliRun byName =
+            runCli("", "debug regblock --model " + std::string(model->modelName) + rest);
+        for (const std::string& name : {"'" + tag + "'", tag.substr(1, tag.size() - 2)}) {
+            const CliRun byTag = runCli("", "debug regblock --model " + name + rest);
+            EXPECT_EQ(byTag.exitCode, byName.exitCode) << name;
+            EXPECT_EQ(byTag.out, byName.out) << name;
+            EXPECT_EQ(byTag.err, byName.err) << name;
+        }
+    }
+    EXPECT_EQ(tags, 25);
+}
+
+// The names a user sees, in the Camera menu or from scan, take frames of
+// their model; a name of none is answered with every name that is taken.
+TEST(VestoCliScan, ModelNamesCaptionsAndTags) {
+    struct Case {
+        const char* model;
+        int exitCode;
+        const char* says;  // on stderr
+    };
+    const Case cases[] = {
+        {"NVX45", 0, "frame 880 x 643\n"},
+        {"NVX45T", 0, "frame 880 x 643\n"},  // the menu as designed
+        {"NVX45S", 0, "frame 880 x 643\n"},  // the menu after discovery
+        {"'[NVX45S]'", 0, "frame 880 x 643\n"},
+        {"KR5500", 0, "frame 896 x 644\n"},
+        {"'[KR5500]'", 0, "frame 896 x 644\n"},
+        {"VIS5PRO", 0, "frame 720 x 525\n"},
+        {"'[VIS3PRO]'", 0, "frame 720 x 525\n"},
+        {"nvx45s", 2, "unknown model \"nvx45s\"; --model takes NVX31, NVX31PRO, "},
+        {"'[KR770'", 2, "unknown model \"[KR770\"; "},
+        {"NVX99", 2,
+         "NVX45 (also NVX45T, NVX45S), NVX45L (also KR5500), KR770, NVX53, NVX57, NVX59, NVX64, "
+         "NVX66, NVX68, NVX73, NVX75, NVX78, NVX79, VIS3P (also VIS3PRO), VIS5P (also VIS5PRO), "
+         "NVXW4K (also NVX-W4K), or a tag as scan prints it, such as [NVX45S]\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli("", std::string("preview --exposure 10ms --model ") + c.model);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.model << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.model << "\n" << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.model << "\n" << run.err;
+    }
 }
 
 TEST(VestoCli, HelpListsEveryCommand) {
