@@ -1,7 +1,8 @@
-// libFuzzer: the settings file reader on any text. Every read the program
-// makes copes with it, and saving what was read loses nothing: the written
-// text answers every section and key of the original the same way, and a
-// value written is read back.
+// libFuzzer: the settings file reader on any bytes. Every read the program
+// makes copes with them, and saving what was read loses nothing: a file it
+// reads is written back byte for byte, the written text answers every
+// section and key of the original the same way, and a value written is read
+// back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)vesto::readAdvancedSettings(ini);
 
     const std::string written = ini.text();
+    if (ini.readProblem().empty() && written != text) __builtin_trap();
     const vesto::IniFile back = vesto::IniFile::parse(written);
     if (back.text() != written) __builtin_trap();
     const auto names = namesIn(text);

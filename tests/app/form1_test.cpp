@@ -748,11 +748,14 @@ private slots:
         QVERIFY(!form->MenuSaveImageAreaOnly->isChecked());
         QCOMPARE(form->AutoStretchList->currentIndex(), 0);  // no such method: first stays
 
-        // Closing writes a clean file and keeps the lines it did not understand.
+        // Closing rewrites the entries and keeps every other line where it
+        // stood, with its own line end.
         form->close();
         const QByteArray text = readAll(settings_);
-        QVERIFY(text.startsWith("this line is no entry\n\n[Preview]\nGain=50\nOffset=77\n"));
-        QVERIFY(text.contains("[Capture]\nGain=63\nOffset=0\nWPOS=65535\nBPOS=100\n"));
+        QVERIFY(
+            text.startsWith("this line is no entry\n[Preview]\nGain=50\nOffset=77\nWPOS=30000\n"
+                            "= lost value\nBPOS=0\n[Focus]\n"));
+        QVERIFY(text.contains("[Capture]\r\nGain=63\r\nOffset=0\r\nWPOS=65535\r\nBPOS=100\r\n"));
         QVERIFY(text.contains("[AutoStretchMode]\nAutoStretchMode=0\n"));
     }
 

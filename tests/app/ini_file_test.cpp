@@ -71,8 +71,106 @@ TEST(IniFile, WritingOneSectionKeepsEveryOtherLine) {
     ini.writeInteger("Preview", "Offset", 120);
     EXPECT_EQ(
         ini.text(),
-        "; written by hand\n\n[Phase]\n1=3\n2=1\n\n[Preview]\nGain=11\nnot an entry\nOffset=120\n"
+        "; written by hand\n[Phase]\n1=3\n2=1\n\n[Preview]\nGain=11\nnot an entry\nOffset=120\n"
         "\n[Other]\nX=y z\n");
+}
+
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// Small files as another program or a hand left them, loaded, given the
+// entries the program writes, and saved: every line the program did not
+// change comes back byte for byte where it stood.
+TEST(IniFile, LinesComeBackByteForByteAfterALoadAndASave) {
+    const fs::path dir = freshDir("bytes");
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+        int gain;  // Preview Gain as read; -1: none
+    } cases[] = {
+        {"empty headings", "[Preview]\nGain=10\n[]\nOffset=7\n[ ]\nWPOS=9\n",
+         "[Preview]\nGain=11\nOffset=120\n[]\nOffset=7\n[ ]\nWPOS=9\n", 10},
+        {"comments, odd lines and spacing",
+         "; hand written\n  odd line \t\n\n[Preview]\n  Gain =  10  \n\n\n[Other]\nX=1\n",
+         "; hand written\n  odd line \t\n\n[Preview]\n  Gain =  11\nOffset=120\n\n\n[Other]\nX=1\n",
+         10},
+        {"a value written again unchanged", "[Preview]\n Gain = 11 \n Offset=120;x\n",
+         "[Preview]\n Gain = 11 \n Offset=120\n", 11},
+        {"CR LF", "[Preview]\r\nGain=10\r\n", "[Preview]\r\nGain=11\r\nOffset=120\r\n", 10},
+        {"CR alone", "[Focus]\rGain=3\r[Preview]\rGain=10\r",
+         "[Focus]\rGain=3\r[Preview]\rGain=11\rOffset=120\r", 10},
+        {"stray CR and no last line end", "a\r\r\n[Preview]\nGain=10",
+         "a\r\r\n[Preview]\nGain=11\nOffset=120\n", 10},
+        {"new section after a file without a last line end", "[Other]\r\nX=1",
+         "[Other]\r\nX=1\r\n\r\n[Preview]\r\nGain=11\r\nOffset=120\r\n", -1},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[Preview]\nGain=10\n",
+         "\xEF\xBB\xBF[Preview]\nGain=11\nOffset=120\n", 10},
+        {"UTF-16 little-endian",
+         utf16(u"; \u00e9t\u00e9 \U0001F52D\r\n[Preview]\r\nGain=10\r\n", false),
+         utf16(u"; \u00e9t\u00e9 \U0001F52D\r\n[Preview]\r\nGain=11\r\nOffset=120\r\n", false), 10},
+        {"UTF-16 big-endian", utf16(u"[Preview]\rGain=10\r[\u6d4b]\rA=1", true),
+         utf16(u"[Preview]\rGain=11\rOffset=120\r[\u6d4b]\rA=1", true), 10},
+        {"bytes that are no UTF-8", "[Other]\nX=\xFF\xFE\x80\n[Preview]\nGain=10\n",
+         "[Other]\nX=\xFF\xFE\x80\n[Preview]\nGain=11\nOffset=120\n", 10},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "vesto.ini";
+        std::ofstream(file, std::ios::binary) << c.before;
+        IniFile ini = IniFile::load(file.string());
+        EXPECT_EQ(ini.readProblem(), "") << c.what;
+        EXPECT_EQ(ini.readInteger("Preview", "Gain", -1), c.gain) << c.what;
+        ini.writeInteger("Preview", "Gain", 11);
+        ini.writeInteger("Preview", "Offset", 120);
+        const IniSaveResult saved = ini.save(file.string());
+        ASSERT_TRUE(saved.written) << c.what << ": " << saved.message;
+        EXPECT_EQ(readAll(file), c.after) << c.what;
+        // Read again, the file says what was written, and a save without
+        // changes leaves it as it is.
+        IniFile again = IniFile::load(file.string());
+        EXPECT_EQ(again.readInteger("Preview", "Gain", -1), 11) << c.what;
+        EXPECT_EQ(again.readInteger("Preview", "Offset", -1), 120) << c.what;
+        again.writeInteger("Preview", "Gain", 11);
+        ASSERT_TRUE(again.save(file.string()).written) << c.what;
+        EXPECT_EQ(readAll(file), c.after) << c.what;
+    }
+}
+
+// Text that cannot be read as the file's own is refused with a message and
+// never written over.
+TEST(IniFile, TextThatCannotBeReadIsLeftAsItIs) {
+    const fs::path dir = freshDir("unreadable text");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"odd UTF-16", utf16(u"[Preview]\r\nGain=10\r\n", false) + "x",
+         "an odd byte at the end of UTF-16 text, not read"},
+        {"lone surrogate", utf16(u"[Preview]\nGain=1\xD800\n", true),
+         "a broken UTF-16 character, not read"},
+        {"UTF-16 without its mark", std::string("[\0P\0]\0\n\0", 8),
+         "NUL bytes: UTF-16 without its byte-order mark, or no text; not read"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "vesto.ini";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        IniFile ini = IniFile::load(file.string());
+        EXPECT_EQ(ini.readProblem(), file.string() + ": " + c.reason) << c.what;
+        EXPECT_FALSE(ini.hasKey("Preview", "Gain")) << c.what;
+        ini.writeInteger("Preview", "Gain", 11);
+        const IniSaveResult saved = ini.save(file.string());
+        EXPECT_FALSE(saved.written) << c.what;
+        EXPECT_NE(saved.message.find(c.reason), std::string::npos) << saved.message;
+        EXPECT_EQ(readAll(file), c.bytes) << c.what;
+    }
 }
 
 // Written and read again, a file answers every entry as before, and a second
