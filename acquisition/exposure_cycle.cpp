@@ -48,10 +48,12 @@ std::uint32_t elapsedSince(std::uint64_t start) {
     return static_cast<std::uint32_t>(systemClock().nowMs() - start);
 }
 
-// A timed wait shown on a progress bar, ending at 100.
+// A timed wait shown on a progress bar, ending at 100 (or early, when the
+// frame is abandoned).
 void timedWait(std::uint32_t ms, ProgressBarId bar, Pass pass, ExposureHost& host) {
     const std::uint64_t start = systemClock().nowMs();
-    for (std::uint32_t t = elapsedSince(start); t < ms; t = elapsedSince(start)) {
+    for (std::uint32_t t = elapsedSince(start); t < ms && !host.frameAbandoned();
+         t = elapsedSince(start)) {
         host.setProgress(bar, percentOf(t, ms));
         endPass(pass);
     }
@@ -166,6 +168,23 @@ void noteStop(std::uint64_t start, std::uint32_t exposureMs, FrameValues& values
     if (exposed < exposureMs) values.FrameStoppedMs = static_cast<std::uint32_t>(exposed);
 }
 
+// A frame nobody wants: the camera stops exposing it (unless STOP told it
+// so already), nothing is read out, and the tick runs again.
+bool endIfAbandoned(ExposureHost& host) {
+    if (!host.frameAbandoned()) return false;
+    if (App.StopRequest == 0) sendForceStop(device());
+    host.setTimer1(true);
+    return true;
+}
+
+// A pause without messages, cut short when the frame is abandoned.
+void pauseMs(std::uint32_t ms, ExposureHost& host) {
+    const std::uint64_t start = systemClock().nowMs();
+    for (std::uint32_t t = elapsedSince(start); t < ms && !host.frameAbandoned();
+         t = elapsedSince(start))
+        systemClock().sleepMs(std::min(ms - t, kPollMs));
+}
+
 }  // namespace cycle
 
 namespace {
@@ -189,8 +208,8 @@ void runCapture(CameraFamily family, ExposureHost& host) {
     host.setProgress(ProgressBarId::CaptureTime, 0);
 
     // STOP is the only input that ends the wait early.
-    for (std::uint32_t t = elapsedSince(start); t < exposure && App.StopRequest == 0;
-         t = elapsedSince(start)) {
+    for (std::uint32_t t = elapsedSince(start);
+         t < exposure && App.StopRequest == 0 && !host.frameAbandoned(); t = elapsedSince(start)) {
         host.setProgress(ProgressBarId::CaptureTime, percentOf(t, exposure));
         host.setStatus(exposureProgressText(row.progressText, t, exposure));
         if (timerOffInWait(row, exposure, t)) host.setTimer1(false);
@@ -198,6 +217,7 @@ void runCapture(CameraFamily family, ExposureHost& host) {
     }
     noteStop(start, exposure, started->frame.values);
     host.setProgress(ProgressBarId::CaptureTime, 100);
+    if (endIfAbandoned(host)) return;
 
     if (row.after != AfterWait::None) {
         host.setTimer1(false);
@@ -206,19 +226,19 @@ void runCapture(CameraFamily family, ExposureHost& host) {
         if (row.after == AfterWait::Buffering) {
             host.setStatus(kBufferingText);
             timedWait(wait, ProgressBarId::Capture, afterPass, host);
-            if (row.trigStatusPause && getTrigStatu(kNvx45TriggerDevice) != 0)
-                systemClock().sleepMs(1000);
+            if (row.trigStatusPause && getTrigStatu(kNvx45TriggerDevice) != 0) pauseMs(1000, host);
         } else {
             host.setStatus(kCcdReadingText);
             pumpMessages();
             timedWait(wait, ProgressBarId::Capture, afterPass, host);
-            while (getCameraStatu(device()) != 0) {
+            while (!host.frameAbandoned() && getCameraStatu(device()) != 0) {
                 host.setStatus(kWaitingBufferedText);
                 pumpMessages();
-                systemClock().sleepMs(1000);
+                pauseMs(1000, host);
             }
         }
     }
+    if (endIfAbandoned(host)) return;
 
     if (row.downloadingStatus) host.setStatus(kDownloadingText);
     host.setProgress(ProgressBarId::Capture, 0);
@@ -250,10 +270,12 @@ void runPreview(CameraFamily family, ExposureHost& host) {
     if (timerOffBeforeWait) host.setTimer1(false);
     beginVideo(device());
     host.setProgress(ProgressBarId::PreviewTime, 0);
-    for (std::uint32_t t = elapsedSince(start); t < exposure; t = elapsedSince(start)) {
+    for (std::uint32_t t = elapsedSince(start); t < exposure && !host.frameAbandoned();
+         t = elapsedSince(start)) {
         host.setProgress(ProgressBarId::PreviewTime, percentOf(t, exposure));
         endPass(Pass::PumpThenSleep);
     }
+    if (endIfAbandoned(host)) return;
     host.setProgress(ProgressBarId::PreviewTime, 100);
     if (row.timerOnDuringWait) host.setTimer1(false);
     host.setProgress(ProgressBarId::Preview, 0);

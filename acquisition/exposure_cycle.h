@@ -45,6 +45,12 @@ public:
     virtual void handOff(const FrameHandOff& frame) = 0;
     // A failure the user must see (the warning panel of the status bar).
     virtual void warn(const std::string& message) = 0;
+    // True once the frame now exposing is no longer wanted (the command
+    // line's Ctrl-C): the routine tells the camera to stop, as STOP does,
+    // and ends at its next wait without reading the frame out or handing it
+    // on. A download already running is still waited for. The window never
+    // abandons a frame.
+    virtual bool frameAbandoned() { return false; }
 };
 
 // Runs the routine of `family` for a single-shot mode (Preview, Capture or

@@ -119,6 +119,11 @@ std::string numberedName(const std::string& name, int index, int count) {
     return name.substr(0, dot) + number + name.substr(dot);
 }
 
+// Ctrl-C abandons the frame: the routine tells the camera to stop, as STOP
+// does, and ends at its next wait without reading the frame out; no more
+// frames are taken or written. A second Ctrl-C ends the program at once.
+volatile std::sig_atomic_t interrupted = 0;
+
 // The engine's progress on the terminal: one line redrawn in place, or plain
 // lines (one per stage) when the output is a file or a pipe.
 class TerminalHost final : public ExposureHost {
@@ -159,6 +164,8 @@ public:
         std::fprintf(stderr, "%s\n", message.c_str());
         warned_ = true;
     }
+
+    bool frameAbandoned() override { return interrupted != 0; }
 
     void startFrame() {
         exposurePercent_ = downloadPercent_ = -1;
@@ -224,10 +231,6 @@ HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry& model) {
     save.userKeywords = userKeywordsOf(table.table);
     return save;
 }
-
-// Ctrl-C ends the running exposure as STOP does, and no more frames are
-// taken or written; a second Ctrl-C ends the program at once.
-volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) {
     interrupted = 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
 
     RegisterInputs inputs;
     bool trigger = false;
+    std::optional<std::uint64_t> abandonAtMs;  // the clock's moment the frame is abandoned
     std::vector<Event> events;
     std::array<int, 4> progress{-1, -1, -1, -1};
     std::array<int, 4> progressUpdates{};
@@ -57,6 +59,7 @@ public:
         add("handoff " + std::to_string(frame.width) + "x" + std::to_string(frame.height));
     }
     void warn(const std::string& message) override { warnings.push_back(message); }
+    bool frameAbandoned() override { return abandonAtMs && clock_.nowMs() >= *abandonAtMs; }
 
     // The texts in order; the progress texts of a wait are kept once, their
     // figure written as "#".
@@ -75,6 +78,7 @@ public:
     void reset() {
         inputs = {};
         trigger = false;
+        abandonAtMs.reset();
         events.clear();
         progress = {-1, -1, -1, -1};
         progressUpdates = {};
@@ -364,6 +368,65 @@ TEST_F(ExposureCycleTest, StopEndsTheWaitAndTheFrameStillArrives) {
     ASSERT_TRUE(v.FrameStoppedMs);
     EXPECT_EQ(*v.FrameStoppedMs, 5500u);
     EXPECT_EQ(v.integrationMs(), 5500u);
+}
+
+// The command line's Ctrl-C abandons the frame: the routine ends at its next
+// wait, whichever it is in, tells the camera to stop, reads nothing out,
+// hands nothing on and leaves the buffer's last frame.
+TEST_F(ExposureCycleTest, AnAbandonedFrameEndsTheRoutineAtItsNextWait) {
+    struct Case {
+        const char* model;
+        ExposureMode mode;
+        int bin;
+        int exposureBar;
+        bool seconds;
+        bool slowest;
+        std::uint32_t busyHoldMs;
+        std::uint64_t abandonAt;  // ms after the start
+        const char* lastStatus;   // nullptr: the routine shows none
+    };
+    const Case cases[] = {
+        {"NVX42", ExposureMode::Capture, 1, 60, true, false, 0, 5500, "Expsuring...#%"},
+        {"NVX45", ExposureMode::Capture, 1, 100, false, true, 0, 3000, "Buffering..."},
+        {"NVX57", ExposureMode::Capture, 2, 1, true, false, 10'000, 9500, "Waiting Buffered"},
+        {"NVX42", ExposureMode::Preview, 1, 10'000, false, false, 0, 2500, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.mode == ExposureMode::Preview ? " Preview" : ""));
+        SetUp();
+        choose(c.model, c.bin);
+        sim::setBusyHoldMs(c.busyHoldMs);
+        host_.inputs.exposureBar = c.exposureBar;
+        host_.inputs.captureUnitSeconds = c.seconds;
+        host_.inputs.slowestReadout = c.slowest;
+        const std::uint64_t start = clock_.nowMs();
+        host_.abandonAtMs = start + c.abandonAt;
+        ASSERT_TRUE(dispatchExposure(c.model, c.mode, host_));
+
+        // Within a pass (10 ms) of the moment, with the camera told to stop.
+        EXPECT_GE(clock_.nowMs() - start, c.abandonAt);
+        EXPECT_LE(clock_.nowMs() - start, c.abandonAt + 10);
+        EXPECT_EQ(count(App.DeviceName, sim::SimEventKind::ForceStop), 1);
+        EXPECT_EQ(count(App.DeviceName, sim::SimEventKind::DownloadFinished), 0);
+        EXPECT_TRUE(host_.handOffs.empty());
+        EXPECT_TRUE(host_.warnings.empty());
+        EXPECT_EQ(host_.first("status Downloading..."), nullptr);
+        const std::vector<std::string> statuses = host_.statusSequence();
+        if (c.lastStatus == nullptr) {
+            EXPECT_TRUE(statuses.empty());
+        } else {
+            EXPECT_EQ(statuses.empty() ? "" : statuses.back(), c.lastStatus);
+        }
+        const std::vector<std::string> timer = host_.timerSequence();
+        if (!timer.empty()) {
+            EXPECT_EQ(timer.back(), "timer on");
+        }
+        const HeldFrame& held =
+            c.mode == ExposureMode::Preview ? App.PreviewFrame : App.CaptureFrame;
+        EXPECT_EQ(held.State, BufferState::Holding);
+        EXPECT_FALSE(held.Complete);
+        host_.reset();
+    }
 }
 
 TEST_F(ExposureCycleTest, Nvx45BuffersAfterTheExposure) {

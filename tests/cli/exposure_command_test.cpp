@@ -87,24 +87,39 @@ TEST_F(ExposureCommandTest, TerminalShowsABarRedrawnInPlace) {
     EXPECT_NE(shown.find("frame 832 x 507"), std::string::npos) << shown;
 }
 
-// Ctrl-C during a long exposure on the real clock: the exposure is stopped,
-// nothing is written, and the exit code says so.
-TEST_F(ExposureCommandTest, CtrlCStopsTheExposureAndWritesNothing) {
-    const std::string command = "VESTO_SIM_CLOCK=real '" VESTO_CLI_PATH
-                                "' capture --model NVX42 --bin 4 --exposure 60s --count 3 -o " +
-                                at("long.fit") + " 2>" + at("err.txt") +
-                                " & pid=$!; "
-                                // Ctrl-C once the exposure has begun, however slow the start.
-                                "for i in $(seq 300); do grep -q Exposuring " +
-                                at("err.txt") +
-                                " && break; sleep 0.1; done; kill -INT $pid; wait $pid";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string err = vesto::test::slurp(at("err.txt").c_str());
-    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
-    fs::remove(at("err.txt"));
-    EXPECT_TRUE(fs::is_empty(dir_));
+// Ctrl-C on the real clock, while the camera exposes or buffers: the camera
+// is told to stop and the frame is abandoned where it is, without being read
+// out; nothing is written, and the exit code says so.
+TEST_F(ExposureCommandTest, CtrlCAbandonsTheFrameAndWritesNothing) {
+    struct Case {
+        const char* args;
+        const char* stage;  // Ctrl-C once this stage has begun
+    };
+    const Case cases[] = {
+        {"capture --model NVX42 --bin 4 --exposure 60s --count 3", "Exposuring"},
+        {"capture --model NVX42 --exposure 60s", "Exposuring"},
+        {"capture --model NVX45 --exposure 1ms", "Buffering"},
+    };
+    for (const Case& c : cases) {
+        const std::string command =
+            "VESTO_SIM_CLOCK=real '" VESTO_CLI_PATH "' " + std::string(c.args) + " -o " +
+            at("long.fit") + " 2>" + at("err.txt") +
+            " & pid=$!; "
+            // However slow the start.
+            "for i in $(seq 300); do grep -q " +
+            c.stage + " " + at("err.txt") + " && break; sleep 0.1; done; kill -INT $pid; wait $pid";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 130) << c.args;
+        const std::string err = vesto::test::slurp(at("err.txt").c_str());
+        EXPECT_NE(err.find(c.stage), std::string::npos) << err;
+        // The routine ended where it was: no read-out, no frame.
+        EXPECT_EQ(err.find("Downloading..."), std::string::npos) << err;
+        EXPECT_EQ(err.find("\nframe "), std::string::npos) << err;
+        EXPECT_TRUE(err.ends_with("interrupted; the frame then exposing was not written\n")) << err;
+        fs::remove(at("err.txt"));
+        EXPECT_TRUE(fs::is_empty(dir_)) << c.args;
+    }
 }
 
 TEST_F(ExposureCommandTest, SeveralFramesAndNameClashes) {
