@@ -20,6 +20,7 @@
 #include "display/statistics.h"
 #include "display/stretch.h"
 #include "files/fits_reader.h"
+#include "platform/atomic_file.h"
 
 namespace vesto::cli {
 namespace {
@@ -240,6 +241,7 @@ int runRender(int argc, char** argv) {
 
     const auto image = loadFrame("render", o.file);
     if (!image) return kExitUsage;
+    std::optional<int> peak;
     if (method != nullptr) {
         HistogramBins bins{};
         if (countHistogram(samplesOf(*image), image->width, image->height, bins) != FrameFit::Fits)
@@ -250,7 +252,7 @@ int runRender(int argc, char** argv) {
         // ranges), then the black and the white level are applied in turn.
         levels = settleAfterBlackMove(l.white, l.black);
         levels = settleAfterWhiteMove(levels.white, levels.black);
-        std::printf("peak=%d\n", l.peakBin);
+        peak = l.peakBin;
     }
     StretchTable lut{};
     buildStretchLut(lut, levels.white, levels.black);
@@ -259,10 +261,22 @@ int runRender(int argc, char** argv) {
                            CaptureRenderOptions{}, picture, thumb)
             .fit != FrameFit::Fits)
         return frameRefused("render", *image);
-    if (!cv::imwrite(*output, picture)) {
-        std::fprintf(stderr, "vesto-cli render: cannot write %s\n", output->c_str());
+    // Encoded in memory and written whole; the levels are printed only for a
+    // picture that is there.
+    std::vector<std::uint8_t> bytes;
+    if (!cv::imencode(endsWithNoCase(*output, ".png") ? ".png" : ".jpg", picture, bytes)) {
+        std::fprintf(stderr, "vesto-cli render: cannot encode the picture for %s\n",
+                     output->c_str());
         return kExitFailed;
     }
+    const FileOutcome written = writeFileAtomically(
+        *output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        ReplaceRule::Replace);
+    if (written.failed()) {
+        std::fprintf(stderr, "vesto-cli render: cannot write %s\n", written.message.c_str());
+        return kExitFailed;
+    }
+    if (peak) std::printf("peak=%d\n", *peak);
     std::printf("black=%d\nwhite=%d\n", levels.black, levels.white);
     return kExitOk;
 }

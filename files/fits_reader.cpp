@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +32,24 @@ FitsReadResult failure(FitsReadStatus status, std::string message) {
     return r;
 }
 
+// "BITPIX 16 with BZERO 0 and BSCALE 2": the header's own words for its
+// samples, the scaling only when there is one.
+std::string sampleTypeText(fitsfile* raw, int bitpix) {
+    double zero = 0, scale = 1;
+    int status = 0;
+    if (fits_read_key(raw, TDOUBLE, "BZERO", &zero, nullptr, &status) != 0) zero = 0;
+    status = 0;
+    if (fits_read_key(raw, TDOUBLE, "BSCALE", &scale, nullptr, &status) != 0) scale = 1;
+    fits_clear_errmsg();
+    std::string text = "the image is BITPIX " + std::to_string(bitpix);
+    if (zero != 0 || scale != 1) {
+        char scaling[96];
+        std::snprintf(scaling, sizeof scaling, " with BZERO %.10g and BSCALE %.10g", zero, scale);
+        text += scaling;
+    }
+    return text;
+}
+
 // The primary image of an open file of fileBytes bytes.
 FitsReadResult readOpened(fitsfile* raw, std::uint64_t fileBytes, const std::string& name) {
     const FitsHandle file(raw);
@@ -50,7 +69,8 @@ FitsReadResult readOpened(fitsfile* raw, std::uint64_t fileBytes, const std::str
                        name + ": primary HDU is not a two-dimensional image");
     if (type != USHORT_IMG && type != SHORT_IMG)
         return failure(FitsReadStatus::UnsupportedType,
-                       name + ": image is not 16-bit (BITPIX " + std::to_string(type) + ")");
+                       name + ": " + sampleTypeText(raw, bitpix) +
+                           ", not 16-bit samples (BITPIX 16, BZERO 0 or 32768, BSCALE 1)");
 
     // The claims, before anything is allocated: a size no frame comes near
     // (which also keeps width x height from overflowing), and a data unit

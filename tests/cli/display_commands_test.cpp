@@ -126,25 +126,79 @@ TEST(VestoCliStats, FilesAndRectanglesThatFail) {
     }
 }
 
-// A FITS file written card by card: a primary header of 16-bit samples with
-// the axes given, and dataBlocks blocks of zero samples after it.
-void writeClaim(const std::string& path, const std::string& naxis1, const std::string& naxis2,
-                int dataBlocks) {
-    const auto card = [](const std::string& key, const std::string& value) {
+// A FITS file written card by card: a primary header of the cards given
+// (key, value) and dataBlocks blocks of zero bytes after it.
+void writeCards(const std::string& path,
+                const std::vector<std::pair<std::string, std::string>>& cards, int dataBlocks) {
+    std::string bytes;
+    for (const auto& [key, value] : cards) {
         std::string c = key;
         c.resize(8, ' ');
         c += "= ";
         c += std::string(20 - std::min<std::size_t>(20, value.size()), ' ') + value;
         c.resize(80, ' ');
-        return c;
-    };
-    std::string bytes = card("SIMPLE", "T") + card("BITPIX", "16") + card("NAXIS", "2") +
-                        card("NAXIS1", naxis1) + card("NAXIS2", naxis2) + card("BZERO", "32768") +
-                        card("BSCALE", "1");
+        bytes += c;
+    }
     bytes += std::string("END").append(77, ' ');
     bytes.resize(2880, ' ');
     bytes.append(static_cast<std::size_t>(dataBlocks) * 2880, '\0');
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A header of 16-bit samples with the axes given.
+void writeClaim(const std::string& path, const std::string& naxis1, const std::string& naxis2,
+                int dataBlocks) {
+    writeCards(path,
+               {{"SIMPLE", "T"},
+                {"BITPIX", "16"},
+                {"NAXIS", "2"},
+                {"NAXIS1", naxis1},
+                {"NAXIS2", naxis2},
+                {"BZERO", "32768"},
+                {"BSCALE", "1"}},
+               dataBlocks);
+}
+
+// An image of any other kind is refused in the words of its own header:
+// its BITPIX and, when it has one, its scaling.
+TEST(VestoCliStats, OtherSampleTypesAreNamedByTheirHeader) {
+    struct Case {
+        const char* bitpix;
+        const char* bzero;  // nullptr: no card
+        const char* bscale;
+        const char* says;  // nullptr: read
+    } cases[] = {
+        {"16", "32768", "1", nullptr},
+        {"16", nullptr, nullptr, nullptr},
+        {"-32", nullptr, nullptr, "BITPIX -32"},
+        {"16", "0", "2", "BITPIX 16 with BZERO 0 and BSCALE 2"},
+        {"16", "1.5", nullptr, "BITPIX 16 with BZERO 1.5 and BSCALE 1"},
+        {"8", nullptr, nullptr, "BITPIX 8"},
+        {"8", "-128", "1", "BITPIX 8 with BZERO -128 and BSCALE 1"},
+        {"32", "2147483648", nullptr, "BITPIX 32 with BZERO 2147483648 and BSCALE 1"},
+        {"-64", "0", "0.5", "BITPIX -64 with BZERO 0 and BSCALE 0.5"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> cards{{"SIMPLE", "T"},
+                                                               {"BITPIX", c.bitpix},
+                                                               {"NAXIS", "2"},
+                                                               {"NAXIS1", "3"},
+                                                               {"NAXIS2", "5"}};
+        if (c.bzero) cards.emplace_back("BZERO", c.bzero);
+        if (c.bscale) cards.emplace_back("BSCALE", c.bscale);
+        writeCards("typed.fit", cards, 1);
+        const CliRun run = cli("stats typed.fit");
+        const std::string what = std::string("BITPIX ") + c.bitpix;
+        if (c.says == nullptr) {
+            EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+            EXPECT_NE(run.out.find("size=3x5\n"), std::string::npos) << what;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 2) << what;
+        EXPECT_EQ(run.out, "") << what;
+        EXPECT_EQ(run.err, std::string("vesto-cli stats: typed.fit: the image is ") + c.says +
+                               ", not 16-bit samples (BITPIX 16, BZERO 0 or 32768, BSCALE 1)\n");
+    }
 }
 
 // Every size the header claims is checked against the file before anything
@@ -241,6 +295,32 @@ TEST(VestoCliRender, WrongUse) {
         EXPECT_EQ(lineCount(run.err), 1) << args << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+// A picture that cannot be written leaves no levels on the output, which
+// would read as a success, and no file behind.
+TEST(VestoCliRender, LevelsOnlyForAPictureWritten) {
+    writeFits("small.fit", 4, 3, kSmall);
+    std::filesystem::create_directories("render-folder.png");
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"render small.fit --method 0 -o gone/x.png",
+         "vesto-cli render: cannot write gone/x.png: No such file or directory\n"},
+        {"render small.fit --black 10 --white 100 -o gone/x.jpg",
+         "vesto-cli render: cannot write gone/x.jpg: No such file or directory\n"},
+        {"render small.fit --method 'MAX Range' -o render-folder.png",
+         "vesto-cli render: cannot write render-folder.png: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args;
+        EXPECT_EQ(run.out, "") << c.args;
+        EXPECT_EQ(run.err, c.says) << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists("gone"));
+    EXPECT_TRUE(std::filesystem::is_empty("render-folder.png"));
 }
 
 // A 300 x 200 sky at 1000 counts with one Gaussian star of FWHM 5 pixels
