@@ -224,11 +224,15 @@ HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry& model) {
     save.imageAreaOnly = o.trim;
     save.colorCamera = model.colorTick == Tri::On;
     const FitHeaderLoad table = startupFitHeaderTable();
-    // A table that cannot be read leaves the frames without user keywords; say so.
+    const UsableKeywords usable = usableUserKeywords(table);
+    // A table that cannot be read leaves the frames without user keywords,
+    // a damaged row is left out; say which.
     if (table.status == FitHeaderLoadStatus::CannotRead ||
-        table.status == FitHeaderLoadStatus::Damaged)
+        (table.status == FitHeaderLoadStatus::Damaged && usable.skipped.empty()))
         std::fprintf(stderr, "vesto-cli %s: %s\n", o.command, table.message.c_str());
-    save.userKeywords = userKeywordsOf(table.table);
+    for (const std::string& row : usable.skipped)
+        std::fprintf(stderr, "vesto-cli %s: %s: %s\n", o.command, kFitHeaderFileName, row.c_str());
+    save.userKeywords = usable.keywords;
     return save;
 }
 

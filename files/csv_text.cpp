@@ -34,10 +34,13 @@ CsvParse parseCsv(std::string_view text) {
     CsvParse parse;
     std::size_t line = 1;
     const auto damage = [&](std::size_t at, const std::string& what) {
-        if (parse.problem.empty()) parse.problem = "line " + std::to_string(at) + ": " + what;
+        CsvDamage found{parse.rows.size(), "line " + std::to_string(at) + ": " + what};
+        if (parse.problem.empty()) parse.problem = found.what;
+        parse.damage.push_back(std::move(found));
     };
     std::size_t i = 0;
     while (i < text.size()) {
+        parse.rowStarts.push_back(i);
         CsvRow row;
         bool rowEnds = false;
         while (!rowEnds) {
@@ -82,11 +85,13 @@ CsvParse parseCsv(std::string_view text) {
     return parse;
 }
 
-std::string utf8FromFileBytes(std::string_view bytes, std::string& problem) {
+std::string utf8FromFileBytes(std::string_view bytes, std::string& problem,
+                              std::vector<std::size_t>* damagedAt) {
     const bool little = bytes.starts_with(kUtf16LeBom);
     if (little || bytes.starts_with(kUtf16BeBom)) {
         Utf16Decode decoded = utf8FromUtf16(bytes.substr(2), !little);
         if (problem.empty()) problem = decoded.problem;
+        if (damagedAt != nullptr) *damagedAt = std::move(decoded.damagedAt);
         return std::move(decoded.text);
     }
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
@@ -96,6 +101,7 @@ std::string utf8FromFileBytes(std::string_view bytes, std::string& problem) {
         const std::size_t length = utf8SequenceLength(bytes, i);
         if (length == 0) {
             if (problem.empty()) problem = "bytes that are not UTF-8";
+            if (damagedAt != nullptr) damagedAt->push_back(out.size());
             out += kReplacementUtf8;
             ++i;
             continue;

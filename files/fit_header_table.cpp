@@ -1,5 +1,7 @@
 #include "files/fit_header_table.h"
 
+#include <algorithm>
+
 #include "files/csv_text.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
@@ -87,16 +89,37 @@ std::string fitHeaderCsv(const FitHeaderTable& table) {
 FitHeaderLoad parseFitHeaderCsv(std::string_view bytes) {
     FitHeaderLoad load;
     std::string problem;
-    const std::string text = utf8FromFileBytes(bytes, problem);
+    std::vector<std::size_t> badText;
+    const std::string text = utf8FromFileBytes(bytes, problem, &badText);
+    const std::string textProblem = problem;
     CsvParse parse = parseCsv(text);
     if (problem.empty()) problem = parse.problem;
+    const auto damaged = [&](std::size_t row, std::string what) {
+        if (row >= kFitHeaderRows) return;
+        for (const FitHeaderDamage& d : load.damagedRows)
+            if (d.row == static_cast<int>(row)) return;
+        load.damagedRows.push_back({static_cast<int>(row), std::move(what)});
+    };
+    for (const std::size_t at : badText) {
+        const auto after = std::upper_bound(parse.rowStarts.begin(), parse.rowStarts.end(), at);
+        const auto row = static_cast<std::size_t>(
+            std::max<std::ptrdiff_t>(after - parse.rowStarts.begin() - 1, 0));
+        damaged(row, textProblem);
+    }
+    for (const CsvDamage& d : parse.damage) damaged(d.row, d.what);
     for (std::size_t row = 0; row < parse.rows.size() && row < kFitHeaderRows; ++row) {
         CsvRow& fields = parse.rows[row];
-        if (fields.size() > kFitHeaderColumns && problem.empty())
-            problem = "line " + std::to_string(row + 1) + " has more than four fields";
+        if (fields.size() > kFitHeaderColumns) {
+            const std::string what =
+                "line " + std::to_string(row + 1) + " has more than four fields";
+            if (problem.empty()) problem = what;
+            damaged(row, what);
+        }
         for (std::size_t column = 0; column < fields.size() && column < kFitHeaderColumns; ++column)
             load.table.cells[row][column] = std::move(fields[column]);
     }
+    std::sort(load.damagedRows.begin(), load.damagedRows.end(),
+              [](const FitHeaderDamage& a, const FitHeaderDamage& b) { return a.row < b.row; });
     load.status = problem.empty() ? FitHeaderLoadStatus::Loaded : FitHeaderLoadStatus::Damaged;
     load.message = problem;
     return load;
@@ -116,6 +139,20 @@ FitHeaderSave saveFitHeaderFile(const std::string& path, const FitHeaderTable& t
         writeFileAtomically(path, fitHeaderCsv(table), ReplaceRule::Replace);
     if (written.failed()) return {FitHeaderSaveStatus::CannotWrite, written.message};
     return {FitHeaderSaveStatus::Saved, ""};
+}
+
+UsableKeywords usableUserKeywords(const FitHeaderLoad& load) {
+    FitHeaderTable table = load.table;
+    UsableKeywords usable;
+    const std::size_t rows = userKeywordsOf(table).size();
+    for (const FitHeaderDamage& d : load.damagedRows) {
+        if (d.row < 1 || static_cast<std::size_t>(d.row) > rows) continue;
+        usable.skipped.push_back("row " + std::to_string(d.row) + " (" + table.at(d.row, 0) +
+                                 ") skipped, " + d.what);
+        table.at(d.row, 1).clear();  // a row without a value is no keyword
+    }
+    usable.keywords = userKeywordsOf(table);
+    return usable;
 }
 
 FitHeaderLoad startupFitHeaderTable(const std::string& path) {

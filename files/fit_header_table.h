@@ -63,10 +63,17 @@ enum class FitHeaderLoadStatus {
                  // or a device at the name, and a file over kMaxFitHeaderBytes)
 };
 
+// A row of the table that the file did not give whole.
+struct FitHeaderDamage {
+    int row = 0;       // the grid row, 0 for the titles
+    std::string what;  // "line 27: text after a closing quote"
+};
+
 struct FitHeaderLoad {
     FitHeaderLoadStatus status = FitHeaderLoadStatus::Missing;
     std::string message;
     FitHeaderTable table;
+    std::vector<FitHeaderDamage> damagedRows;  // each row once, in order
 };
 
 // At most 60 lines of at most four fields; missing cells stay empty.
@@ -87,5 +94,15 @@ FitHeaderSave saveFitHeaderFile(const std::string& path, const FitHeaderTable& t
 // The table as a start of the program leaves it: the file loaded (when it
 // can be) and the default rows written over it.
 FitHeaderLoad startupFitHeaderTable(const std::string& path = kFitHeaderFileName);
+
+// The user keywords of a loaded table for frames saved without the editor
+// to look at: a damaged row among them is left out rather than written with
+// what could be made of it, and named in `skipped`
+// ("row 26 (OBJECT) skipped, line 27: text after a closing quote").
+struct UsableKeywords {
+    std::vector<UserKeyword> keywords;
+    std::vector<std::string> skipped;
+};
+UsableKeywords usableUserKeywords(const FitHeaderLoad& load);
 
 }  // namespace vesto

@@ -87,13 +87,16 @@ Utf16Decode utf8FromUtf16(std::string_view bytes, bool bigEndian) {
         }
         if (code >= 0xD800 && code <= 0xDFFF) {
             if (decoded.problem.empty()) decoded.problem = "a broken UTF-16 character";
+            decoded.damagedAt.push_back(out.size());
             out += kReplacementUtf8;
             continue;
         }
         appendUtf8(out, code);
     }
-    if (i < bytes.size() && decoded.problem.empty())
-        decoded.problem = "an odd byte at the end of UTF-16 text";
+    if (i < bytes.size()) {
+        if (decoded.problem.empty()) decoded.problem = "an odd byte at the end of UTF-16 text";
+        decoded.damagedAt.push_back(out.size());
+    }
     return decoded;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesto {
 
@@ -18,6 +19,8 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 struct Utf16Decode {
     std::string text;     // UTF-8; a broken character became U+FFFD
     std::string problem;  // the first damage found; empty for sound text
+    // Where in text each damage is: a U+FFFD put in, or the end for an odd byte.
+    std::vector<std::size_t> damagedAt;
 };
 // The code units after the byte-order mark.
 Utf16Decode utf8FromUtf16(std::string_view units, bool bigEndian);

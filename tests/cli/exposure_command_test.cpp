@@ -74,6 +74,36 @@ TEST_F(ExposureCommandTest, AHeaderTableThatCannotBeReadIsReported) {
     expectImage(at("m31.fit"), 832, 507);
 }
 
+// A damaged header table: the rows that cannot be read whole are left out
+// of the frames and named, one line each; the sound rows are written.
+TEST_F(ExposureCommandTest, DamagedHeaderRowsAreSkippedAndNamed) {
+    std::string table = "KeyWords,Value,DataType,Description\r\n";
+    for (int row = 1; row <= 44; ++row) {
+        const std::string value = row == 2    ? "Newton 200"
+                                  : row == 26 ? "M31,Andromeda"
+                                  : row == 9  ? "Me\xFF"
+                                              : "";
+        table += "K," + value + ",T,d\r\n";
+    }
+    fs::remove("FITHEADER.csv");
+    std::ofstream("FITHEADER.csv", std::ios::binary) << table;
+    const auto run = runCli("", "capture --model NVX42 --bin 4 --exposure 1s -o " + at("m31.fit"));
+    fs::remove("FITHEADER.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("vesto-cli capture: FITHEADER.csv: row 9 (OBSERVER) skipped, bytes "
+                           "that are not UTF-8\n"
+                           "vesto-cli capture: FITHEADER.csv: row 26 (OBJECT) skipped, line 27 "
+                           "has more than four fields\n"),
+              std::string::npos)
+        << run.err;
+    expectImage(at("m31.fit"), 832, 507);
+    const std::string bytes = vesto::test::slurp(at("m31.fit").c_str());
+    const std::string header = bytes.substr(0, bytes.find("END     "));
+    EXPECT_NE(header.find("TELESCOP= 'Newton 200'"), std::string::npos);
+    EXPECT_EQ(header.find("OBJECT  ="), std::string::npos);
+    EXPECT_EQ(header.find("OBSERVER="), std::string::npos);
+}
+
 // On a terminal the progress is one line drawn again in place.
 TEST_F(ExposureCommandTest, TerminalShowsABarRedrawnInPlace) {
     const std::string command = "script -qec \"'" VESTO_CLI_PATH

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "files/csv_text.h"
 #include "tests/platform/fifo_watchdog.h"
@@ -252,6 +253,78 @@ TEST_F(FolderTest, DamagedFileLoadsWhatItCan) {
     const FitHeaderLoad bytes = loadFitHeaderFile(file.string());
     EXPECT_EQ(bytes.status, FitHeaderLoadStatus::Damaged);
     EXPECT_EQ(bytes.table.at(0, 1), "v\xEF\xBF\xBD");
+}
+
+// A header table of `rows` lines, row r holding the value "v<r>", with some
+// lines given instead.
+std::string tableText(const std::map<int, std::string>& lines, int rows = 30) {
+    std::string text = "KeyWords,Value,DataType,Description\n";
+    for (int row = 1; row < rows; ++row) {
+        const auto given = lines.find(row);
+        text += given != lines.end() ? given->second : "K,v" + std::to_string(row) + ",T,d";
+        text += '\n';
+    }
+    return text;
+}
+
+// Frames saved without the editor take no keyword from a damaged row: each
+// such row is left out and named, the sound rows around it are kept.
+TEST(FitHeaderTableRows, DamagedRowsAreLeftOutAndNamed) {
+    const auto le = [](std::string_view ascii) {
+        std::string units;
+        for (const char c : ascii) units += std::string{c, '\0'};
+        return units;
+    };
+    // Row 5's value a lone surrogate.
+    const std::string utf16 = "\xFF\xFE" + le(tableText({}, 5)) + le("K,") +
+                              std::string("\x00\xD8", 2) + le(",T,d\nK,v6,T,d\n");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {"five fields",
+         tableText({{26, "K,M31,T,d,extra"}}),
+         {"row 26 (OBJECT) skipped, line 27 has more than four fields"}},
+        {"no UTF-8",
+         tableText({{2, "K,Newton \xFF,T,d"}, {9, "K,\xC3,T,d"}}),
+         {"row 2 (TELESCOP) skipped, bytes that are not UTF-8",
+          "row 9 (OBSERVER) skipped, bytes that are not UTF-8"}},
+        {"text after a quote",
+         tableText({{1, "K,\"Me\"x,T,d"}}),
+         {"row 1 (AUTHOR) skipped, line 2: text after a closing quote"}},
+        {"a quote to the end",
+         tableText({{3, "K,\"open,T,d"}}),
+         {"row 3 (Camera) skipped, line 4: a quoted field runs to the end of the file"}},
+        {"broken UTF-16", utf16, {"row 5 (SITENAME) skipped, a broken UTF-16 character"}},
+        {"odd UTF-16",
+         "\xFF\xFE" + std::string("K\0,\0\n\0K\0,\0v\0", 12) + "x",
+         {"row 1 (AUTHOR) skipped, an odd byte at the end of UTF-16 text"}},
+        // Only the titles or rows past the user keywords: nothing left out.
+        {"titles", "KeyWords,Value,DataType,Description,More\nK,v1,T,d\n", {}},
+        {"past the keywords", tableText({{50, "K,v,T,d,e"}}, 55), {}},
+    };
+    for (const auto& c : cases) {
+        FitHeaderLoad load = parseFitHeaderCsv(c.bytes);
+        EXPECT_EQ(load.status, FitHeaderLoadStatus::Damaged) << c.what;
+        applyDefaultRows(load.table);
+        const UsableKeywords usable = usableUserKeywords(load);
+        EXPECT_EQ(usable.skipped, c.skipped) << c.what;
+        ASSERT_EQ(usable.keywords.size(), 44u) << c.what;
+        for (const std::string& line : c.skipped) {
+            const int row = std::stoi(line.substr(4));
+            EXPECT_EQ(usable.keywords[static_cast<std::size_t>(row - 1)].value, "") << line;
+        }
+        // A sound row keeps its value.
+        if (load.table.at(10, 1) == "v10") {
+            EXPECT_EQ(usable.keywords[9].value, "v10") << c.what;
+        }
+    }
+    // A sound file leaves nothing out.
+    FitHeaderLoad sound = parseFitHeaderCsv(tableText({}));
+    applyDefaultRows(sound.table);
+    EXPECT_TRUE(usableUserKeywords(sound).skipped.empty());
+    EXPECT_EQ(usableUserKeywords(sound).keywords[25].value, "v26");
 }
 
 TEST_F(FolderTest, AtMostSixtyRowsAndShortRowsFilled) {
