@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,16 +42,30 @@ TFormfitheader::TFormfitheader(QWidget* parent) : QWidget(parent, Qt::Window) {
             advstrngridfit->setItem(row, column, item);
         }
     }
+    FitHeaderFileNote = new QLabel(this);
+    FitHeaderFileNote->setObjectName(QStringLiteral("FitHeaderFileNote"));
+    FitHeaderFileNote->setWordWrap(true);
+    FitHeaderFileNote->setContentsMargins(6, 4, 6, 4);
+    FitHeaderFileNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FitHeaderFileNote);
     layout->addWidget(advstrngridfit);
 
     const vesto::FitHeaderLoad load = vesto::loadFitHeaderFile(vesto::kFitHeaderFileName);
     setTable(load.table);
     loadDefaultRows();
-    if (load.status == vesto::FitHeaderLoadStatus::CannotRead)
+    if (load.status == vesto::FitHeaderLoadStatus::CannotRead) {
+        // Saved at close, the defaults would take the place of the user's table.
+        fileUnreadable_ = true;
+        FitHeaderFileNote->setText(
+            QStringLiteral("Cannot read ") + QString::fromStdString(load.message) +
+            QStringLiteral(". The file is left as it is: closing this window does not save "
+                           "the table to it."));
+        FitHeaderFileNote->show();
         showFileProblem(QStringLiteral("Cannot read ") + QString::fromStdString(load.message));
-    else if (load.status == vesto::FitHeaderLoadStatus::Damaged)
+    } else if (load.status == vesto::FitHeaderLoadStatus::Damaged)
         showFileProblem(QStringLiteral("Damaged file, the readable rows were loaded: ") +
                         QString::fromStdString(load.message));
 }
@@ -84,6 +99,10 @@ std::vector<vesto::UserKeyword> TFormfitheader::userKeywords() const {
 }
 
 void TFormfitheader::closeEvent(QCloseEvent* event) {
+    if (fileUnreadable_) {
+        event->accept();
+        return;
+    }
     const vesto::FitHeaderSave save = vesto::saveFitHeaderFile(vesto::kFitHeaderFileName, table());
     if (save.status != vesto::FitHeaderSaveStatus::Saved)
         showFileProblem(QStringLiteral("Cannot write ") + QString::fromStdString(save.message));

@@ -9,6 +9,7 @@
 
 #include "files/fit_header_table.h"
 
+class QLabel;
 class QTableWidget;
 
 class TFormfitheader : public QWidget {
@@ -24,6 +25,10 @@ public:
     static constexpr int kClearedRowsEnd = vesto::kFitHeaderClearedRowsEnd;
 
     QTableWidget* advstrngridfit;
+    // Above the grid, shown only when "FITHEADER.csv" was there but could
+    // not be read: the file is then left as it is, and closing the window
+    // does not write the table over it.
+    QLabel* FitHeaderFileNote;
 
     // Writes the titles into row 0 and the default keywords, data types and
     // descriptions into rows 1-48; column 1 (the values) is left as it is.
@@ -35,9 +40,11 @@ public:
     std::vector<vesto::UserKeyword> userKeywords() const;
 
 protected:
-    // Closing the window saves the whole grid to "FITHEADER.csv".
+    // Closing the window saves the whole grid to "FITHEADER.csv", unless
+    // the file could not be read at the start.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showFileProblem(const QString& text);
+    bool fileUnreadable_ = false;
 };

@@ -4,8 +4,12 @@
 // folder.
 #include "files/form_fit_header.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -264,6 +268,59 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.front()->isVisible());
         QVERIFY(boxes.front()->text().contains(QStringLiteral("quoted field")));
+    }
+
+    // A file that is there but cannot be read is never written over: the
+    // window says so when it is opened, and closing it leaves the file.
+    void unreadableFileIsLeftAsItIs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("fifo") << "fifo"
+                              << "a FIFO, not a regular file";
+        QTest::newRow("too large") << "large"
+                                   << "larger than 262144 bytes, not read";
+    }
+    void unreadableFileIsLeftAsItIs() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString name = QStringLiteral("FITHEADER.csv");
+        const QByteArray large =
+            "KeyWords,Value,DataType,Description\nAUTHOR,Me,TSTRING,x\n" + QByteArray(262144, ' ');
+        if (kind == "folder") QVERIFY(QDir().mkdir(name));
+        if (kind == "fifo") QCOMPARE(::mkfifo("FITHEADER.csv", 0600), 0);
+        if (kind == "large") writeBytes(name, large);
+        {
+            TFormfitheader form;
+            QVERIFY(!form.FitHeaderFileNote->isHidden());
+            form.show();
+            QVERIFY(form.FitHeaderFileNote->isVisible());
+            QVERIFY2(form.FitHeaderFileNote->text().contains("FITHEADER.csv: " + reason),
+                     qPrintable(form.FitHeaderFileNote->text()));
+            QVERIFY(form.FitHeaderFileNote->text().contains("left as it is"));
+            form.advstrngridfit->item(26, 1)->setText(QStringLiteral("M42"));
+            QVERIFY(form.close());
+        }
+        const QFileInfo after(name);
+        QCOMPARE(after.isDir(), kind == "folder");
+        if (kind == "folder") QVERIFY(QDir(name).isEmpty());
+        if (kind == "fifo") QCOMPARE(after.isFile(), false);
+        if (kind == "large") QCOMPARE(fileBytes(name), large);
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{name});
+    }
+
+    // Without a file, or with one it read, the note stays hidden.
+    void readableFileShowsNoNote() {
+        TFormfitheader none;
+        none.show();
+        QVERIFY(!none.FitHeaderFileNote->isVisible());
+        QVERIFY(none.close());
+        TFormfitheader read;
+        read.show();
+        QVERIFY(!read.FitHeaderFileNote->isVisible());
     }
 
     void unreadableFileKeepsTheDefaults() {
