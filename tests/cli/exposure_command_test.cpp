@@ -208,6 +208,7 @@ TEST_F(ExposureCommandTest, ErrorsAreOneLineAndLeaveNothing) {
         const auto run = runCli(c.env, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.args << "\n" << run.err;
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_TRUE(fs::is_empty(dir_)) << c.args;
     }
