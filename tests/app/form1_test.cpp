@@ -770,6 +770,8 @@ private slots:
                               << "a FIFO, not a regular file";
         QTest::newRow("too large") << "large"
                                    << "larger than 1048576 bytes, not read";
+        QTest::newRow("broken UTF-16") << "utf16"
+                                       << "an odd byte at the end of UTF-16 text, not read";
     }
     void unreadableSettingsAreLeftAsTheyAre() {
         QFETCH(QString, kind);
@@ -779,6 +781,11 @@ private slots:
         if (kind == "folder") QVERIFY(QDir().mkpath(settings_));
         if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(settings_).constData(), 0600), 0);
         if (kind == "large") writeSettings(large);
+        const QByteArray utf16(
+            "\xFF\xFE[\0P\0]\0\n\0G\0=\0"
+            "2",
+            15);
+        if (kind == "utf16") writeSettings(utf16);
         std::unique_ptr<TForm1> form;
         {
             vesto::test::FifoWatchdog watchdog(settings_.toStdString());
@@ -797,6 +804,7 @@ private slots:
         const QFileInfo after(settings_);
         QCOMPARE(after.isDir(), kind == "folder");
         if (kind == "large") QCOMPARE(readAll(settings_), large);
+        if (kind == "utf16") QCOMPARE(readAll(settings_), utf16);
         if (kind == "fifo") QVERIFY(!after.isFile() && !after.isDir() && after.exists());
         QVERIFY(form->StatusBar1->panelText(6).startsWith("Settings not saved"));
     }
