@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "app/model_names.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
 #include "automation/cooler_control.h"
@@ -358,8 +359,8 @@ int runControl(const Options& o, const ModelEntry& model) {
 int runCooler(int argc, char** argv) {
     Options o;
     if (const int rc = parse(argc, argv, o); rc != kExitOk) return rc;
-    const ModelEntry* model = findModelByName(o.model);
-    if (!model) return usage("unknown model \"" + o.model + "\"");
+    const ModelEntry* model = findModelByAnyName(o.model);
+    if (!model) return usage(unknownModelText(o.model));
     // The cameras the supervisor tick reads and drives.
     if (!isTickModel(model->modelName) || (model->hx530 == 0 && model->hx410 == 0)) {
         std::fprintf(stderr, "vesto-cli %s: the %s has no cooler this program drives\n", kCommand,

@@ -68,7 +68,7 @@ constexpr std::array kCommands{
                "--model NAME (--target T | --manual PWM | --off) [--protect] [--wait "
                "[--tolerance 0.5] [--timeout 15m]] | --model NAME --status",
                "switch the cooler off, drive it or regulate it to a target temperature", &runCooler,
-               "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+               "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--target T\tregulate to T degrees Celsius, whole degrees -50 to 30\n"
                "--manual PWM\tdrive the cooler by hand, 0 to 255\n"
                "--off\tswitch the cooler off (drive 0)\n"

@@ -112,6 +112,8 @@ TEST(CoolerCommand, MistakesEndWithOneLine) {
         {"", "cooler --target -10", 2, "--model NAME is needed"},
         {"", "cooler --model NVX99 --off", 2, "unknown model \"NVX99\""},
         {"", "cooler --model NVX42 --off", 2, "the NVX42 has no cooler this program drives"},
+        {"", "cooler --model '[NVX42]' --off", 2, "the NVX42 has no cooler this program drives"},
+        {"", "cooler --model nvx42 --off", 2, "unknown model \"nvx42\"; --model takes NVX31, "},
         {"", "cooler --model NVX31 --off", 2, "the NVX31 has no cooler this program drives"},
         {"", "cooler --model NVX42PRO", 2, "say what to do"},
         {"", "cooler --model NVX42PRO --off --manual 3", 2, "give one of"},
