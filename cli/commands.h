@@ -43,5 +43,6 @@ inline constexpr int kFocusMeasureRadius = 25;
 // and open), one line of figures for the star at the focus centre per frame.
 int runLiveFocusLines(const ModelEntry& model, const RegisterInputs& inputs, int frames);
 int runCooler(int argc, char** argv);
+int runPlan(int argc, char** argv);
 
 }  // namespace vesto::cli

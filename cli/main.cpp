@@ -77,6 +77,19 @@ constexpr std::array kCommands{
                "--tolerance DEG\thow near the target counts as settled (default 0.5)\n"
                "--timeout TIME\tgive up after 15m, 90s, 1h ... (default 15m), exit 1\n"
                "--status\tonly read: temperature, target and drive"},
+    CliCommand{
+        "plan",
+        "FILE.PLN --model NAME --folder DIR --name NAME [--loop N] [--dark] "
+        "[--high-speed] [--resume]",
+        "run a capture plan from a planner table, each frame saved as FITS", &runPlan,
+        "FILE.PLN\tthe planner table (Save Table in the planner window)\n"
+        "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
+        "--folder DIR\twhere the frames, Script.ini and the plan's journal go\n"
+        "--name NAME\tthe frames' names begin with it: NAME-line-exposure-frame-Cfilter.fit\n"
+        "--loop N\trun the table N times, 2 to 50 (colour wheel loop capture)\n"
+        "--dark\tdark frames: the shutter stays closed\n"
+        "--high-speed\tthe camera's high-speed read-out\n"
+        "--resume\tcarry on the plan that was interrupted in DIR, from the next frame"},
     CliCommand{"debug", "<command> [arguments]",
                "show internal records and tables (regblock, lut, decode)", nullptr, "",
                &debugCommands},

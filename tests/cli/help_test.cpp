@@ -26,6 +26,7 @@ const Command kCommands[] = {
     {"preview", "--model NAME [--exposure 500ms]"},
     {"focus", "--model NAME [--exposure 100ms]"},
     {"cooler", "--model NAME (--target T"},
+    {"plan", "FILE.PLN --model NAME --folder DIR"},
     {"debug", "<command> [arguments]"},
     {"debug regblock", "--model NAME"},
     {"debug lut", "--white W --black B"},
