@@ -95,6 +95,3 @@ void TForm1::connectSupervisorTick() {
 void TForm1::Timer1Timer() {
     vesto::runSupervisorTick(*tickHost_);
 }
-
-// The plan execution fills this in; until a plan runs the status stays "Begin".
-void TForm1::RunPlan() {}

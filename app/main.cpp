@@ -2,6 +2,7 @@
 // the windows in their order and runs the message loop until Form1 closes.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "app/close_on_signal.h"
 #include "app/form1.h"
 #include "app/windows.h"
+#include "automation/form_planer.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 
@@ -65,6 +67,9 @@ int run(QApplication& app) {
     vesto::setMessagePump(pumpQtMessages);
     vesto::createWindows();
     Form1->show();
+    // A plan a crash or a power cut interrupted is offered for resuming once
+    // the window is up.
+    QTimer::singleShot(0, FormPlaner, [] { FormPlaner->offerResume(); });
 
     vesto::CloseOnSignal closeOnSignal;
     if (const vesto::SignalSetupResult r = closeOnSignal.install(Form1); !r.installed)

@@ -1,5 +1,8 @@
 #include "app/windows.h"
 
+#include <QRadioButton>
+#include <array>
+
 #include "app/form1.h"
 #include "app/form11.h"
 #include "app/form_about.h"
@@ -49,6 +52,17 @@ void createWindows() {
     create(TempForm, "TempForm", true);
     create(ColorWheelRun, "ColorWheelRun", true);
     create(FormPlaner, "FormPlaner", true);
+    // The planner's check keeps a line only when the Capture panel offers its
+    // binning: the bin radio button's own enabled state, whatever its panel's.
+    FormPlaner->offeredBins = [] {
+        const std::array<QRadioButton*, 4> bins = {Form1->RadioButtonBin11, Form1->RadioButtonBin22,
+                                                   Form1->RadioButtonBin33,
+                                                   Form1->RadioButtonBin44};
+        OfferedBins offered{};
+        for (std::size_t i = 0; i < bins.size(); ++i)
+            offered[i] = !bins[i]->testAttribute(Qt::WA_ForceDisabled);
+        return offered;
+    };
     create(Form11, "Form11", true);
     create(FormAbout, "FormAbout", true);
     create(Form7, "Form7", true);

@@ -9,14 +9,24 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <Qt>
 #include <array>
+#include <filesystem>
 
+#include "app/main_settings.h"
+#include "automation/plan_file.h"
+#include "automation/plan_journal.h"
+#include "automation/plan_run.h"
+#include "files/fits_writer.h"
 #include "widgets/numbered_status_bar.h"
 
 namespace {
@@ -24,10 +34,14 @@ namespace {
 constexpr int kClientWidth = 352;
 constexpr int kClientHeight = 588;
 
-constexpr std::array<const char*, TFormPlaner::kColumnCount> kHeaders = {
-    "", "Use", "BIN", "ExpTime(s)", "Repeat", "CFW", "Delay(s)"};
-// Columns 2 to 6 of a new line: BIN, ExpTime, Repeat, CFW, Delay.
-constexpr std::array<const char*, 5> kNewLine = {"1", "1", "1", "0", "0"};
+const auto& kHeaders = vesto::kPlanHeaders;
+const auto& kNewLine = vesto::kNewLineCells;
+constexpr const char* kConfirmCaption = "Please confirm before capture";
+constexpr const char* kDarkWarning =
+    "Warn:This is dark frame capture.The shutter will not open during exposuring";
+constexpr const char* kHighSpeedWarning = "Warn:High Readout Speed will increase readout noise";
+constexpr const char* kUnwritableFolder =
+    "This folder can not be writen,Please select another folder";
 // Columns 0 to 5; column 6 keeps the grid's default width.
 constexpr std::array<int, 6> kColumnWidths = {20, 35, 35, 70, 50, 40};
 constexpr int kDefaultColumnWidth = 64;
@@ -78,6 +92,67 @@ QTableWidgetItem* fixedCell(const QString& text, const QPalette& palette) {
     return item;
 }
 
+QColor qColour(vesto::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+// The editor of each column: BIN a spin box 1-2 and Repeat 1-999 (both set to
+// 1 as they open), ExpTime a decimal number, CFW a spin box 0-5, Delay plain
+// text; the fixed row and column are not edited.
+class PlanCellEditors final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        switch (index.column()) {
+            case TFormPlaner::ColBin:
+                return spin(parent, 1, 2);
+            case TFormPlaner::ColRepeat:
+                return spin(parent, 1, 999);
+            case TFormPlaner::ColCfw:
+                return spin(parent, 0, 5);
+            case TFormPlaner::ColExpTime: {
+                auto* edit = new QLineEdit(parent);
+                edit->setObjectName(QStringLiteral("ExpTimeEditor"));
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+                return edit;
+            }
+            default:
+                return QStyledItemDelegate::createEditor(parent, option, index);
+        }
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QSpinBox*>(editor)) {
+            const int column = index.column();
+            if (column == TFormPlaner::ColBin || column == TFormPlaner::ColRepeat)
+                box->setValue(1);
+            else
+                box->setValue(index.data().toString().toInt());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QSpinBox*>(editor)) {
+            box->interpretText();
+            model->setData(index, QString::number(box->value()));
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    static QSpinBox* spin(QWidget* parent, int minimum, int maximum) {
+        auto* box = new QSpinBox(parent);
+        box->setObjectName(QStringLiteral("SpinEditor"));
+        box->setRange(minimum, maximum);
+        return box;
+    }
+};
+
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
                         const QRect& geometry) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -98,6 +173,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, QFileDialog::File
     auto* dialog = new QFileDialog(parent);
     dialog->setObjectName(QString::fromUtf8(name));
     dialog->setFileMode(mode);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 
@@ -132,6 +208,7 @@ TFormPlaner::TFormPlaner(QWidget* parent)
     Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     Grid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Grid1->setItemDelegate(new PlanCellEditors(Grid1));
     for (int column = 0; column < kColumnCount; ++column)
         Grid1->setItem(0, column, fixedCell(QString::fromUtf8(kHeaders[column]), palette()));
     for (int row = 1; row < kStartRowCount; ++row) fillLine(row);
@@ -232,6 +309,21 @@ TFormPlaner::TFormPlaner(QWidget* parent)
     connect(ButtonAddRow, &QPushButton::clicked, this, &TFormPlaner::ButtonAddRowClick);
     connect(CheckBoxLoop, &QCheckBox::toggled, this, &TFormPlaner::CheckBoxLoopClick);
     connect(Grid1, &QTableWidget::currentCellChanged, this, &TFormPlaner::Grid1SelectCell);
+    connect(Grid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() != ColUse || recolouring_) return;
+        const bool checked = item->checkState() == Qt::Checked;
+        if (item->data(Qt::UserRole).toBool() == checked) return;
+        item->setData(Qt::UserRole, checked);
+        Grid1CheckBoxChange(item->row());
+    });
+    connect(ButtonFolder, &QPushButton::clicked, this, &TFormPlaner::ButtonFolderClick);
+    connect(ButtonSaveTable, &QPushButton::clicked, this, &TFormPlaner::ButtonSaveTableClick);
+    connect(ButtonLoadTable, &QPushButton::clicked, this, &TFormPlaner::ButtonLoadTableClick);
+    connect(ButtonSTART, &QPushButton::clicked, this, &TFormPlaner::ButtonSTARTClick);
+    connect(ButtonSTOP, &QPushButton::clicked, this, &TFormPlaner::ButtonSTOPClick);
+    // Only the user's clicks warn; closing the window unchecks in silence.
+    connect(CheckBoxDark, &QCheckBox::clicked, this, &TFormPlaner::CheckBoxDarkClick);
+    connect(CheckBoxHighSpeed, &QCheckBox::clicked, this, &TFormPlaner::CheckBoxHighSpeedClick);
     CheckBoxLoopClick();
 }
 
@@ -240,6 +332,7 @@ void TFormPlaner::fillLine(int row) {
     auto* use = new QTableWidgetItem();
     use->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     use->setCheckState(Qt::Unchecked);
+    use->setData(Qt::UserRole, false);
     Grid1->setItem(row, ColUse, use);
     for (std::size_t i = 0; i < kNewLine.size(); ++i)
         Grid1->setItem(row, ColBin + static_cast<int>(i),
@@ -298,4 +391,200 @@ bool TFormPlaner::eventFilter(QObject* watched, QEvent* event) {
 void TFormPlaner::closeEvent(QCloseEvent* event) {
     CheckBoxDark->setChecked(false);
     QWidget::closeEvent(event);
+}
+
+void TFormPlaner::showBox(const char* caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(caption), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+vesto::PlanGrid TFormPlaner::gridSnapshot() const {
+    vesto::PlanGrid grid;
+    grid.rows = Grid1->rowCount();
+    grid.columns = Grid1->columnCount();
+    for (int column = 0; column < grid.columns; ++column)
+        grid.columnWidths.push_back(Grid1->columnWidth(column));
+    for (int row = 0; row < grid.rows; ++row) grid.rowHeights.push_back(Grid1->rowHeight(row));
+    grid.cells.resize(static_cast<std::size_t>(grid.rows * grid.columns));
+    for (int row = 0; row < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            const QTableWidgetItem* item = Grid1->item(row, column);
+            if (!item) continue;
+            vesto::GridCell& cell = grid.cell(row, column);
+            cell.text = item->text().toStdString();
+            cell.hasCheckBox = (item->flags() & Qt::ItemIsUserCheckable) != 0;
+            cell.checked = cell.hasCheckBox && item->checkState() == Qt::Checked;
+            if (item->background().style() != Qt::NoBrush) {
+                const QColor c = item->background().color();
+                cell.colour = vesto::Rgb{static_cast<std::uint8_t>(c.red()),
+                                         static_cast<std::uint8_t>(c.green()),
+                                         static_cast<std::uint8_t>(c.blue())};
+            }
+        }
+    }
+    return grid;
+}
+
+void TFormPlaner::setGrid(const vesto::PlanGrid& grid) {
+    recolouring_ = true;
+    Grid1->setRowCount(grid.rows);
+    for (int column = 0; column < grid.columns && column < Grid1->columnCount(); ++column)
+        Grid1->setColumnWidth(column, grid.columnWidths[static_cast<std::size_t>(column)]);
+    for (int row = 0; row < grid.rows; ++row) {
+        Grid1->setRowHeight(row, grid.rowHeights[static_cast<std::size_t>(row)]);
+        for (int column = 0; column < grid.columns && column < Grid1->columnCount(); ++column) {
+            const vesto::GridCell& cell = grid.cell(row, column);
+            QTableWidgetItem* item = Grid1->item(row, column);
+            if (!item) {
+                item = row == 0 || column == ColNumber ? fixedCell(QString(), palette())
+                                                       : new QTableWidgetItem();
+                Grid1->setItem(row, column, item);
+            }
+            item->setText(QString::fromStdString(cell.text));
+            if (cell.hasCheckBox) {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                item->setCheckState(cell.checked ? Qt::Checked : Qt::Unchecked);
+                item->setData(Qt::UserRole, cell.checked);
+            } else if ((item->flags() & Qt::ItemIsUserCheckable) != 0) {
+                item->setData(Qt::CheckStateRole, QVariant());
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            }
+            item->setBackground(cell.colour ? QBrush(qColour(*cell.colour)) : QBrush());
+        }
+    }
+    recolouring_ = false;
+}
+
+void TFormPlaner::colourLine(int row, vesto::Rgb colour) {
+    recolouring_ = true;
+    for (int column = 0; column < Grid1->columnCount(); ++column)
+        if (QTableWidgetItem* item = Grid1->item(row, column)) item->setBackground(qColour(colour));
+    recolouring_ = false;
+}
+
+void TFormPlaner::Grid1CheckBoxChange(int row) {
+    const QTableWidgetItem* use = Grid1->item(row, ColUse);
+    if (!use) return;
+    colourLine(
+        row, use->checkState() == Qt::Checked ? vesto::kUsedLineColour : vesto::kUnusedLineColour);
+}
+
+std::string TFormPlaner::scriptPath() {
+    return (std::filesystem::path(vesto::settingsFilePath()).parent_path() / vesto::kScriptFileName)
+        .string();
+}
+
+std::string TFormPlaner::journalPath() {
+    return (std::filesystem::path(vesto::settingsFilePath()).parent_path() /
+            vesto::kPlanJournalFileName)
+        .string();
+}
+
+long long TFormPlaner::takeResumeFrames() {
+    const long long frames = resumeFrames_;
+    resumeFrames_ = 0;
+    return frames;
+}
+
+void TFormPlaner::ButtonFolderClick() {
+    if (FolderDialog->exec() != QDialog::Accepted) return;
+    const QStringList chosen = FolderDialog->selectedFiles();
+    if (chosen.isEmpty()) return;
+    QString folder = chosen.first();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    ButtonFolder->setText(folder);
+}
+
+void TFormPlaner::CheckBoxDarkClick() {
+    if (CheckBoxDark->isChecked()) showBox(kConfirmCaption, QString::fromUtf8(kDarkWarning));
+}
+
+void TFormPlaner::CheckBoxHighSpeedClick() {
+    if (CheckBoxHighSpeed->isChecked())
+        showBox(kConfirmCaption, QString::fromUtf8(kHighSpeedWarning));
+}
+
+void TFormPlaner::ButtonSaveTableClick() {
+    if (SaveDialog1->exec() != QDialog::Accepted) return;
+    const QStringList chosen = SaveDialog1->selectedFiles();
+    if (chosen.isEmpty()) return;
+    const vesto::PlanFileSave saved =
+        vesto::savePlanFile(vesto::planFileNameFor(chosen.first().toStdString()), gridSnapshot());
+    if (!saved.written) showBox("ERROR", QString::fromStdString(saved.message));
+}
+
+void TFormPlaner::ButtonLoadTableClick() {
+    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (chosen.isEmpty()) return;
+    const vesto::PlanFileRead read = vesto::loadPlanFile(chosen.first().toStdString());
+    // A file that cannot be used leaves the table as it was.
+    if (!read.grid) {
+        showBox("ERROR", QString::fromStdString(read.message));
+        return;
+    }
+    setGrid(*read.grid);
+}
+
+void TFormPlaner::ButtonSTARTClick() {
+    const std::string path = (ButtonFolder->text() + EditName->text()).toStdString();
+    if (!vesto::ProbeSaveLocation(path).writable()) {
+        showBox("ERROR", QString::fromUtf8(kUnwritableFolder));
+        return;
+    }
+    vesto::PlanGrid grid = gridSnapshot();
+    const auto error =
+        vesto::CheckPlanTable(grid, offeredBins ? offeredBins() : vesto::OfferedBins{1, 1, 1, 1});
+    // The lines checked before a bad cell keep what the check did to them.
+    setGrid(grid);
+    Grid1->viewport()->update();
+    if (error) {
+        showBox("ERROR", QString::fromStdString(error->message));
+        return;
+    }
+    const vesto::PlanScript script =
+        vesto::scriptFromGrid(grid, path, CheckBoxLoop->isChecked() ? SpinLoop->value() : 1);
+    if (const vesto::IniSaveResult saved = vesto::writePlanScriptFile(scriptPath(), script);
+        !saved.written) {
+        showBox("ERROR", QString::fromStdString(saved.message));
+        return;
+    }
+    resumeFrames_ = 0;
+    setPlanStatus(QString::fromUtf8(vesto::kPlanBegin));
+}
+
+void TFormPlaner::ButtonSTOPClick() {
+    setPlanStatus(QString::fromUtf8(vesto::kPlanForceStop));
+}
+
+void TFormPlaner::offerResume() {
+    const vesto::PlanJournalState journal = vesto::readPlanJournal(journalPath());
+    if (!journal.present) return;
+    if (!journal.usable()) {
+        showBox("ERROR", QString::fromStdString(journal.message));
+        return;
+    }
+    const vesto::PlanScript script = vesto::loadPlanScript(vesto::IniFile::load(scriptPath()));
+    if (vesto::planIdentity(script) != journal.identity) {
+        showBox("ERROR", QString::fromStdString("The interrupted plan's journal " + journalPath() +
+                                                " does not belong to the plan in " + scriptPath() +
+                                                "; it was left as it is."));
+        return;
+    }
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Please confirm it"),
+        QStringLiteral("A capture plan was interrupted after %1 of %2 frames "
+                       "(the last saved: %3).\nResume it from the next frame?")
+            .arg(journal.framesDone)
+            .arg(journal.planFrames)
+            .arg(journal.savedPaths.empty() ? QStringLiteral("none")
+                                            : QString::fromStdString(journal.savedPaths.back())),
+        QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes) {
+        // The frames stay; only the record of the plan goes.
+        std::filesystem::remove(journalPath());
+        return;
+    }
+    resumeFrames_ = journal.framesDone;
+    setPlanStatus(QString::fromUtf8(vesto::kPlanBegin));
 }

@@ -5,6 +5,10 @@
 // pass between them.
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
+
+#include "automation/plan_table.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -68,6 +72,33 @@ public:
     QString PlanStatus() const;
     void setPlanStatus(const QString& status);
 
+    // The table as data, and back (Load Table, tests).
+    vesto::PlanGrid gridSnapshot() const;
+    void setGrid(const vesto::PlanGrid& grid);
+    // The background of a whole line.
+    void colourLine(int row, vesto::Rgb colour);
+    // The bins the main window's Capture panel offers now (its radio buttons'
+    // enabled states); all four until the main window says.
+    std::function<vesto::OfferedBins()> offeredBins;
+    // "Script.ini" beside the program (beside its settings file).
+    static std::string scriptPath();
+    static std::string journalPath();
+    // Frames a resumed plan passes over (those an interrupted run saved);
+    // read and cleared by the run.
+    long long takeResumeFrames();
+    // After a crash: offers to carry on the plan its journal tells of.
+    void offerResume();
+
+public slots:
+    void ButtonFolderClick();
+    void ButtonSaveTableClick();
+    void ButtonLoadTableClick();
+    void ButtonSTARTClick();
+    void ButtonSTOPClick();
+    void CheckBoxDarkClick();
+    void CheckBoxHighSpeedClick();
+    void Grid1CheckBoxChange(int row);
+
 public slots:
     void ButtonAddRowClick();
     void CheckBoxLoopClick();
@@ -84,6 +115,9 @@ protected:
 
 private:
     void fillLine(int row);
+    void showBox(const char* caption, const QString& text);
+    long long resumeFrames_ = 0;
+    bool recolouring_ = false;
     int selectedRow_ = -1;
     int selectedColumn_ = -1;
 };
