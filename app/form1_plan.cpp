@@ -87,7 +87,12 @@ public:
     std::uint64_t freeBytes() override { return vesto::workingDriveFreeBytes(); }
     // The button's own handler, as a click runs it: the mode panels are
     // disabled while the plan runs, and a disabled button takes no click.
-    void pressCapture() override { form_.ButtonCaptureClick(); }
+    // The handler enables the panels as it ends; they stay disabled until the
+    // plan ends, so no exposure of the user's comes between two frames.
+    void pressCapture() override {
+        form_.ButtonCaptureClick();
+        setModePanelsEnabled(false);
+    }
     std::string writeFrame(const std::string& name, long long ordinal) override {
         if (journal.open()) journal.pending(ordinal, vesto::freeFileName(name));
         vesto::HeldFrameSave options;
