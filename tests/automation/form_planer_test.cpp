@@ -54,7 +54,7 @@ void answerFileDialog(const QString& path, int tries = 400) {
             return;
         }
         dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
 }
 
