@@ -157,6 +157,25 @@ private slots:
                  QStringList({"M42-1-1000ms-0-C0-Loop0.fit", "M42-2-60s-0-C0-Loop0.fit"}));
         QCOMPARE(grid()->item(2, 3)->background().color(), QColor(100, 100, 0));
         QCOMPARE(grid()->item(1, 3)->background().color(), QColor(80, 50, 0));
+        // The tick's STOP cut the 60 s frame short; it was still saved, and
+        // says so.
+        QFile cut(dir_->filePath("M42-2-60s-0-C0-Loop0.fit"));
+        QVERIFY(cut.open(QIODevice::ReadOnly));
+        QVERIFY(cut.readAll().contains("Exposure ended by STOP after"));
+    }
+
+    // The tick passes a plan on only for the models it works for.
+    void aStartedPlanWaitsForAModelTheTickWorksFor() {
+        setLine(1, "1", "1", "1", "0", "0");
+        Form1->MNVX68->trigger();
+        start("M45");
+        for (int tick = 0; tick < 3; ++tick) Form1->Timer1Timer();
+        QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Begin"));
+        QVERIFY(framesOnDisk().isEmpty());
+        Form1->MNVX31E->trigger();
+        Form1->Timer1Timer();
+        QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Done"));
+        QCOMPARE(framesOnDisk(), QStringList({"M45-1-1000ms-0-C0.fit"}));
     }
 
     void aPlanWithNoUsedLineOnlyEnds() {
