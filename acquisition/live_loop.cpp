@@ -15,13 +15,16 @@ using namespace cycle;
 // The bars moved during the frame: their positions go into the record, which
 // is sent again as it stands otherwise. The read-out window is not placed
 // again, so a focus region moved meanwhile counts from the next start.
-void resendIfChanged(ExposureMode mode, SendVariant send, LiveHost& host) {
+// The exposure asked for is what the observer set: the record's value after
+// a resend, the fill's (before the model's trim) until then.
+void resendIfChanged(ExposureMode mode, SendVariant send, LiveHost& host, std::uint32_t& askedMs) {
     if (App.LiveSettingsChanged != 1) return;
     const RegisterInputs in = host.registerInputs(mode);
     App.Register.Gain = static_cast<std::uint8_t>(in.gainBar);
     App.Register.Offset = static_cast<std::uint8_t>(in.offsetBar);
     App.Register.ExposureTime = static_cast<std::uint32_t>(in.exposureBar);
     sendRecord(send);
+    askedMs = App.Register.ExposureTime;
     App.LiveSettingsChanged = 0;
 }
 
@@ -31,6 +34,7 @@ void runLivePreview(CameraFamily family, LiveHost& host) {
                                                  /*armsTrigger=*/false, /*shutterForDark=*/false);
     if (!started) return;
     const RegisterFill& fill = started->fill;
+    std::uint32_t askedMs = fill.AskedMs;
     if (row.clearsSettingsFlag) App.LiveSettingsChanged = 0;
     const std::uint64_t loopStart = systemClock().nowMs();
     if (row.timerAroundLoop) host.setTimer1(false);
@@ -40,7 +44,7 @@ void runLivePreview(CameraFamily family, LiveHost& host) {
         const std::uint64_t start = row.startTakenOnce ? loopStart : systemClock().nowMs();
         // Each frame of the loop is its own: its values are those it starts with.
         BufferRun run(FrameBufferId::Preview);
-        started->frame.values = frameValuesAtStart(App.Register.ExposureTime, 0);
+        started->frame.values = frameValuesAtStart(askedMs, 0);
         if (timerPerFrame && !row.timerOffAfterWait) host.setTimer1(false);
         beginVideo(device());
         host.setProgress(ProgressBarId::PreviewTime, 0);
@@ -66,7 +70,7 @@ void runLivePreview(CameraFamily family, LiveHost& host) {
         host.handOff({.mode = ExposureMode::Preview,
                       .width = started->frame.width,
                       .height = started->frame.height});
-        resendIfChanged(ExposureMode::LivePreview, fill.send, host);
+        resendIfChanged(ExposureMode::LivePreview, fill.send, host, askedMs);
         if (!row.overscanAfterLoop) host.measureOverscan(ExposureMode::Preview);
     }
 
@@ -81,6 +85,7 @@ void runLiveFocus(CameraFamily family, LiveHost& host) {
                                                  /*armsTrigger=*/false, /*shutterForDark=*/false);
     if (!started) return;
     const RegisterFill& fill = started->fill;
+    std::uint32_t askedMs = fill.AskedMs;
     App.LiveSettingsChanged = 0;
     const Pass pass = row.downloadWaitSleeps ? Pass::PumpThenSleep : Pass::PumpAndSpin;
 
@@ -88,7 +93,7 @@ void runLiveFocus(CameraFamily family, LiveHost& host) {
         if (row.clearsStopRequest) App.StopRequest = 0;
         host.setTimer1(false);
         BufferRun run(FrameBufferId::Focus);
-        started->frame.values = frameValuesAtStart(App.Register.ExposureTime, 0);
+        started->frame.values = frameValuesAtStart(askedMs, 0);
         beginVideo(device());
         // No exposure wait: the transfer returns once the strip has been read.
         const bool downloaded = downloadOnWorker(downloadUSB_Focus, run, std::nullopt, pass, host);
@@ -103,7 +108,7 @@ void runLiveFocus(CameraFamily family, LiveHost& host) {
                       .width = started->frame.width,
                       .height = started->frame.height,
                       .focusRender = render});
-        resendIfChanged(ExposureMode::LiveFocus, fill.send, host);
+        resendIfChanged(ExposureMode::LiveFocus, fill.send, host, askedMs);
         host.measureOverscan(ExposureMode::Focus);
     }
 }

@@ -188,6 +188,7 @@ TEST_F(LiveLoopTest, SecondClickEndsTheLoopAfterTheCurrentFrame) {
     EXPECT_EQ(held.Width, 780);
     EXPECT_EQ(held.Height, 507);
     EXPECT_EQ(held.Values.FrameExposure, 100u);
+    EXPECT_EQ(held.Values.FrameAskedMs, 100u);
     EXPECT_FALSE(held.Values.FrameTime.empty());
 }
 
