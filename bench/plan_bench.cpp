@@ -161,7 +161,7 @@ void PlanOfAThousandFrames(benchmark::State& state) {
         state.counters["bare_write_ms"] = 1e3 * bareWrite;
         state.counters["x_machinery_vs_write"] = machinery / bareWrite;
         bench::ratios()["plan machinery per frame / bare FITS write"].push_back(machinery /
-                                                                                 bareWrite);
+                                                                                bareWrite);
         bench::ratios()["frame written inside the plan / bare FITS write"].push_back(
             host.writeSeconds / kFrames / bareWrite);
         bench::ratios()["resident size at frame 1000 / at frame 10"].push_back(

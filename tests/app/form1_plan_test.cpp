@@ -157,9 +157,29 @@ private slots:
                  QStringList({"M42-1-1000ms-0-C0-Loop0.fit", "M42-2-60s-0-C0-Loop0.fit"}));
         QCOMPARE(grid()->item(2, 3)->background().color(), QColor(100, 100, 0));
         QCOMPARE(grid()->item(1, 3)->background().color(), QColor(80, 50, 0));
-        // The tick's STOP cut the 60 s frame short; it was still saved, and
-        // says so.
-        QFile cut(dir_->filePath("M42-2-60s-0-C0-Loop0.fit"));
+    }
+
+    // With a camera whose exposure STOP can end, the tick's relay cuts the
+    // frame in hand short; it is still downloaded and saved, and says so.
+    void forceStopCutsTheFrameInHandShort() {
+        Form1->ScanCamera1->trigger();
+        Form1->MNVX42->trigger();
+        QCOMPARE(QString::fromStdString(App.ModelName), QStringLiteral("NVX42"));
+        setLine(1, "4", "60", "3", "0", "0");
+        start("M33");
+        const std::uint64_t begin = clock_.nowMs();
+        bool pressed = false;
+        duringWait = [&] {
+            if (pressed || !App.ExposureBusy || clock_.nowMs() - begin < 5000) return;
+            pressed = true;
+            FormPlaner->ButtonSTOP->click();
+            Form1->Timer1Timer();
+        };
+        Form1->Timer1Timer();
+        QVERIFY(pressed);
+        QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Done"));
+        QCOMPARE(framesOnDisk(), QStringList({"M33-1-60s-0-C0.fit"}));
+        QFile cut(dir_->filePath("M33-1-60s-0-C0.fit"));
         QVERIFY(cut.open(QIODevice::ReadOnly));
         QVERIFY(cut.readAll().contains("Exposure ended by STOP after"));
     }
@@ -167,12 +187,15 @@ private slots:
     // The tick passes a plan on only for the models it works for.
     void aStartedPlanWaitsForAModelTheTickWorksFor() {
         setLine(1, "1", "1", "1", "0", "0");
+        Form1->ScanCamera1->trigger();
         Form1->MNVX68->trigger();
+        QCOMPARE(QString::fromStdString(App.ModelName), QStringLiteral("NVX68"));
         start("M45");
         for (int tick = 0; tick < 3; ++tick) Form1->Timer1Timer();
         QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Begin"));
         QVERIFY(framesOnDisk().isEmpty());
-        Form1->MNVX31E->trigger();
+        Form1->ScanCamera1->trigger();
+        Form1->MNVX42->trigger();
         Form1->Timer1Timer();
         QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Done"));
         QCOMPARE(framesOnDisk(), QStringList({"M45-1-1000ms-0-C0.fit"}));

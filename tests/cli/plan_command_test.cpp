@@ -222,7 +222,7 @@ TEST(PlanCommand, RefusalsAreOneLineAndTakeNothing) {
          "vesto-cli plan: no interrupted plan in " + elsewhere.string() + " to resume\n"},
         {planArgs(dir / "missing"), 1,
          "vesto-cli plan: This folder can not be writen,Please select another folder (" +
-             (dir / "missing" / "M31.NVX").string() + ": No such file or directory)\n"},
+             (dir / "missing" / "M31").string() + ": No such file or directory)\n"},
         {"plan '" + kExample + "' --model NVX31E --name M31", 2,
          "vesto-cli plan: --folder DIR is needed\n"},
         {planArgs(dir, " --loop 1"), 2, "vesto-cli plan: --loop takes 2 to 50 passes\n"},
