@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,7 +54,13 @@ void answerFileDialog(const QString& path, int tries = 400) {
             if (tries > 0) answerFileDialog(path, tries - 1);
             return;
         }
-        dialog->selectFile(path);
+        // The folder first, then the name typed in its name box, as a user
+        // does: the dialog does not overwrite the box while it has the focus.
+        const QFileInfo chosen(path);
+        dialog->setDirectory(chosen.absolutePath());
+        dialog->selectFile(chosen.fileName());
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(chosen.fileName());
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
 }
