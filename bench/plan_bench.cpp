@@ -1,5 +1,5 @@
 // A night's plan of 1,000 frames without windows, on the virtual clock: the
-// simulated NVX42 at 4x4 binning (780 x 507), 1 ms exposures, every frame
+// simulated NVX42 at 4x4 binning (832 x 507 with its overscan), 1 ms exposures, every frame
 // written as FITS with its journal entry. What the plan machinery itself
 // costs per frame (the run, its texts, names, journal and bookkeeping: the
 // whole frame's time less the exposure engine's and less a bare WriteHeldFrame
@@ -148,7 +148,9 @@ void PlanOfAThousandFrames(benchmark::State& state) {
         const double bareWrite = seconds(w0) / bareWrites;
 
         int valid = 0;
-        for (const std::string& path : host.paths) valid += readableFits(path, 780, 507) ? 1 : 0;
+        // Whole frames: the 4x4 frame with its overscan columns.
+        for (const std::string& path : host.paths)
+            valid += readableFits(path, App.FrameWidth, App.FrameHeight) ? 1 : 0;
 
         const double perFrame = total / kFrames;
         const double machinery = perFrame - host.captureSeconds / kFrames - bareWrite;
