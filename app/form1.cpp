@@ -79,6 +79,7 @@ void TForm1::connectHandlers() {
     connectFocusHandlers();
     connectOverlayHandlers();
     connectLiveHandlers();
+    connectLanguageHandlers();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -5,10 +5,12 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QActionGroup;
@@ -25,7 +27,6 @@ class QSlider;
 class QTimer;
 
 namespace vesto {
-enum class CaptionLanguage;
 enum class FrameBufferId : std::uint8_t;
 struct FrameRead;
 class CollapsiblePanel;
@@ -177,8 +178,13 @@ public:
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
 
-    // The language of the control captions: the ticked Language item.
-    vesto::CaptionLanguage captionLanguage() const;
+    // The language of the control captions: the column of the caption table
+    // of the ticked Language item (English when none is ticked).
+    std::size_t captionLanguage() const;
+    // Writes the key's column of the caption table into every window and
+    // sets its font faces; a key that is no language of the table changes
+    // nothing.
+    void ApplyLanguage(std::string_view key);
 
     // --- Focus renderings ------------------------------------------------
     void ShowFocusRows(int width, int height);
@@ -338,6 +344,12 @@ public slots:
     void MVIS5PClick();
     void MNVXW4KClick();
 
+    // The Language menu: each applies its language, then is the one ticked item.
+    void English1Click();
+    void Chinese1Click();
+    void Germany1Click();
+    void JapaneseClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -387,6 +399,8 @@ private:
     void connectFocusHandlers();
     void connectOverlayHandlers();
     void connectLiveHandlers();
+    void connectLanguageHandlers();
+    void chooseLanguage(QAction* item, std::string_view key);
     // Renders the focus frame again, with the rendering chosen by model.
     void showFocusByModel();
     // Flips a guide button between its off and on caption and renders Preview again.

@@ -57,10 +57,6 @@ void caption(const TForm1& f, QLabel* label, ControlKind kind, const QSlider* ba
 
 }  // namespace
 
-vesto::CaptionLanguage TForm1::captionLanguage() const {
-    return vesto::captionLanguage(Japanese->isChecked(), Chinese1->isChecked());
-}
-
 void TForm1::connectControlHandlers() {
     for (const BarRow& row : kBars)
         connect(this->*row.bar, &QSlider::valueChanged, this, row.handler);

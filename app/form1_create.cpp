@@ -95,7 +95,8 @@ void TForm1::FormCreate() {
     TrackBarH->setValue(0);
     TrackBarV->setValue(TrackBarV->maximum());
     for (vesto::CollapsiblePanel* panel : {UIPreview, UIFocus, UICapture}) panel->close();
-    English1->setChecked(true);
+    // No language is ticked and none is remembered: every start shows the
+    // windows' design-time texts until the user chooses one.
     if (style.source == vesto::StyleSource::BuiltIn) {
         const QString warning = "Warn:Style file not used, " + style.message;
         std::cerr << warning.toStdString() << '\n';
