@@ -112,7 +112,13 @@ QFont withFace(QFont font, std::string_view face) {
 
 void setFace(QWidget* window, const vesto::FontRow& row, std::string_view face) {
     QObject* target = targetIn(window, row.target);
-    if (row.part == vesto::FontPart::Caption) {
+    if (row.part == vesto::FontPart::Window) {
+        // Under the application's style sheet a window's font does not reach
+        // its controls by itself: each takes the face, keeping its own size
+        // and weight.
+        window->setFont(withFace(window->font(), face));
+        for (QWidget* w : window->findChildren<QWidget*>()) w->setFont(withFace(w->font(), face));
+    } else if (row.part == vesto::FontPart::Caption) {
         if (auto* panel = qobject_cast<vesto::CollapsiblePanel*>(target))
             panel->setCaptionFont(withFace(panel->captionFont(), face));
     } else if (auto* w = qobject_cast<QWidget*>(target)) {

@@ -11,11 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The two fonts stand for the faces of the language tables: DejaVu Sans for
+# the Latin texts, WenQuanYi Micro Hei for the Chinese and Japanese ones.
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libcfitsio-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fonts-wqy-microhei
 )
 # Building the Debian package: dpkg-shlibdeps finds its dependencies.
 package_packages=(dpkg-dev)

@@ -555,7 +555,9 @@ private slots:
         QVERIFY(form->PanelFocusAssistant->isHidden());
         QVERIFY(!form->SaveImage1->isEnabled());
         QVERIFY(form->SaveBMP2->isEnabled());
-        QVERIFY(form->English1->isChecked());
+        // No language is ticked: the windows show their design-time texts.
+        for (QAction* language : form->Language1->actions())
+            QVERIFY2(!language->isChecked(), qPrintable(language->objectName()));
         QVERIFY(!form->Zoom1->isEnabled());
         QVERIFY(form->RadioButtonBin11->isChecked());
         QCOMPARE(App.ModeName, std::string("Preview"));
