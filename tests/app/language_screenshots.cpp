@@ -2,7 +2,8 @@
 // check that every text has its glyphs:
 //   xvfb-run -a -s "-screen 0 1280x900x24" build/dev/bin/language_screenshots OUT_DIR
 // A simulated NVX42 with one Preview frame; then, per language, the menu item
-// is chosen and ImageMagick's `import` takes the whole screen.
+// is chosen, the offset bar moved, and ImageMagick's `import` takes the whole
+// screen.
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -39,9 +40,13 @@ int main(int argc, char** argv) {
     Form1->PreviewExpBar->setValue(200);
     Form1->ButtonSnap->click();
     bool ok = true;
+    // After the switch the labels show the table's words; the offset bar
+    // moved afterwards shows its prefix and position.
     Form1->Chinese1->trigger();
+    Form1->PreviewOffsetBar->setValue(100);
     ok = shoot(outDir + "/main-window-chinese.png") && ok;
     Form1->Japanese->trigger();
+    Form1->PreviewOffsetBar->setValue(110);
     ok = shoot(outDir + "/main-window-japanese.png") && ok;
     Form1->close();
     vesto::destroyWindows();
