@@ -46,7 +46,8 @@ TTempForm::TTempForm(QWidget* parent)
 
     LabelPWM = new QLabel(QStringLiteral("Power"), this);
     LabelPWM->setObjectName(QStringLiteral("LabelPWM"));
-    LabelPWM->setGeometry(2, 190, 40, 16);
+    // Wide enough for the language tables' words ("Leistung") under the slider.
+    LabelPWM->setGeometry(0, 188, 60, 16);
     LabelPWM->setAlignment(Qt::AlignCenter);
 
     LabelTEMP = new QLabel(QStringLiteral("Temp"), this);

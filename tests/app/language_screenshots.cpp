@@ -1,5 +1,6 @@
-// Screenshots of the main window in Chinese and in Japanese, for a person to
-// check that every text has its glyphs:
+// Screenshots of the main window in Chinese and in Japanese, the main window in German with its
+// Capture panel open, and the other windows in Chinese, German and Japanese, for a person to check
+// that every text has its glyphs and its room:
 //   xvfb-run -a -s "-screen 0 1280x900x24" build/dev/bin/language_screenshots OUT_DIR
 // A simulated NVX42 with one Preview frame; then, per language, the menu item
 // is chosen, the offset bar moved, and ImageMagick's `import` takes the whole
@@ -10,10 +11,18 @@
 #include <QSlider>
 #include <QTimer>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "app/collapsible_panel.h"
 #include "app/form1.h"
+#include "app/form_about.h"
 #include "app/windows.h"
+#include "automation/form7.h"
+#include "automation/form_planer.h"
+#include "automation/temp_form.h"
+#include "files/form_fit_header.h"
 #include "platform/clock.h"
 
 namespace {
@@ -48,6 +57,29 @@ int main(int argc, char** argv) {
     Form1->Japanese->trigger();
     Form1->PreviewOffsetBar->setValue(110);
     ok = shoot(outDir + "/main-window-japanese.png") && ok;
+    // German, with the Capture panel open: the longest words of the left bar.
+    Form1->Germany1->trigger();
+    Form1->UICapture->open();
+    ok = shoot(outDir + "/main-window-german-capture.png") && ok;
+    // The other windows side by side, in the three translated languages.
+    Form1->hide();
+    int x = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{TempForm, FormPlaner, Form7}) {
+        w->move(x, 0);
+        w->show();
+        x += w->frameGeometry().width() + 4;
+    }
+    Formfitheader->move(0, 600);
+    Formfitheader->resize(760, 280);
+    Formfitheader->show();
+    FormAbout->move(780, 600);
+    FormAbout->show();
+    const std::pair<QAction*, const char*> languages[] = {
+        {Form1->Chinese1, "chinese"}, {Form1->Germany1, "german"}, {Form1->Japanese, "japanese"}};
+    for (const auto& [item, name] : languages) {
+        item->trigger();
+        ok = shoot(outDir + "/windows-" + name + ".png") && ok;
+    }
     Form1->close();
     vesto::destroyWindows();
     vesto::setMessagePump(nullptr);
