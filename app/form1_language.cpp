@@ -25,7 +25,8 @@
 namespace {
 
 // The menu items that choose a language, with their keys. France, Spain and
-// Russia have no column and stay disabled.
+// Russia have no column and stay disabled. Should two be ticked, the first
+// here is the language of the control captions (Japanese before Chinese).
 struct LanguageItem {
     QAction* TForm1::*item;
     std::string_view key;
