@@ -88,6 +88,16 @@ HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer) {
     return show;
 }
 
+ZoomedHistogramShow DrawZoomedHistogram(int width, int height, FrameBufferId buffer,
+                                        std::uint16_t black, std::uint16_t white) {
+    ZoomedHistogramShow show;
+    show.read = checkFrameRead(buffer, width, height);
+    if (show.read.outcome == FrameReadOutcome::Downloading) return show;
+    countZoomedHistogram(frameBuffer(buffer), width, height, black, white, show.zoomed);
+    show.chart = zoomedHistogramChart(show.zoomed);
+    return show;
+}
+
 OverscanMeasure MeasureOverscanLevel(FrameBufferId buffer, int width, int height) {
     return measureIn(buffer, width, height, captureOverscanRect(App.Model, heldCaptureBin()));
 }

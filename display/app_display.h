@@ -12,6 +12,7 @@
 #include "display/capture_render.h"
 #include "display/frame_read.h"
 #include "display/histogram.h"
+#include "display/histogram_zoom.h"
 #include "display/noise_analysis.h"
 #include "display/overscan.h"
 #include "display/palette.h"
@@ -61,6 +62,16 @@ struct HistogramShow {
     HistogramPictures pictures;
 };
 HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer);
+
+// The buffer's frame between the two levels, as the zoomed histogram chart.
+// App.Histogram is not touched. While the buffer downloads no chart is made.
+struct ZoomedHistogramShow {
+    FrameRead read;
+    ZoomedHistogram zoomed;
+    cv::Mat chart;  // the histogram picture's size, 8-bit, 3 channels
+};
+ZoomedHistogramShow DrawZoomedHistogram(int width, int height, FrameBufferId buffer,
+                                        std::uint16_t black, std::uint16_t white);
 
 // Each stores the rectangle's truncated mean in App.OverscanLevel when it
 // measured one, and leaves it unchanged otherwise: the Capture frame's
