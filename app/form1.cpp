@@ -84,6 +84,7 @@ void TForm1::connectHandlers() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) FormCanResize();
+    if (viewportMouse(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -40,6 +41,7 @@ class PanelBar;
 class SupervisorHost;
 class WheelHost;
 class RangeSlider;
+class TypedSpinBox;
 struct FocusTrend;
 enum class FocusWindowKind;
 }  // namespace vesto
@@ -108,6 +110,8 @@ public:
     QLabel *LabelCaptureGain, *LabelCaptureOffset, *LabelCaptureExp;
     QSlider *CaptureGainBar, *CaptureOffsetBar, *CaptureExpBar;
     QPushButton* ButtonUnitCapture;
+    // Typed exposures beside the three exposure bars, in the unit each shows.
+    vesto::TypedSpinBox *PreviewExpEdit, *FocusExpEdit, *CaptureExpEdit;
     QRadioButton *RadioButtonBin11, *RadioButtonBin22, *RadioButtonBin33, *RadioButtonBin44;
     QCheckBox* CheckBoxSpeed;
     QProgressBar *ProgressBarCaptureTime, *ProgressBarCapture;
@@ -174,6 +178,10 @@ public:
     static constexpr int kCoarseStep = 256;
     static constexpr int kFineStep = 16;
     int StretchStep = kCoarseStep;  // step of the four level buttons
+
+    // The zoomed histogram (between the levels) is shown in Image2 instead
+    // of the high-byte bins.
+    bool histogramZoomed() const { return histogramZoomed_; }
 
     // Arms (true) or disarms the camera's trigger input.
     void TrigEnable(bool on);
@@ -370,6 +378,27 @@ private:
     void connectLevelHandlers();
     void connectZoomHandlers();
     void setZoom(double factor);
+    // The Zoom menu's fixed entries with their factors.
+    std::array<std::pair<QAction*, double>, 6> zoomEntries() const;
+    // Wheel and middle-button drag over the viewport; true when the event was used.
+    bool viewportMouse(QObject* watched, QEvent* event);
+    // `at` in Panel1's pixels.
+    void viewportWheel(QPoint at, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
+    void zoomAround(QPoint at, int direction);
+    void buildExposureEdits();
+    void connectExposureEdits();
+    // Each box shows its bar's position and unit.
+    void syncExposureEdits();
+    // A typed exposure of the box in the given row: Preview, Focus, Capture.
+    void typedExposure(int rowIndex, const QString& text);
+    void connectHistogramZoom();
+    // Right click on the histogram: the zoomed histogram on or off.
+    void Image2RightClick();
+    void showZoomedHistogram();
+    void placeLevelMarkers();
+    void connectModelHints();
+    // The item's tooltip: none while it is enabled, else why it is grey.
+    void updateModelHint(QAction* item);
     vesto::CaptureMenuTicks captureMenuTicks() const;
     void renderOpenMode();
     void setSliderThumbs(int black, int white);
@@ -423,9 +452,22 @@ private:
     // Enabled states of Scan Camera and the model items while the menu is locked.
     std::array<bool, kModelItemCount + 1> cameraMenuEnabled_{};
     bool cameraMenuLocked_ = false;
+    // The model items whose camera answered the last scan.
+    std::array<bool, kModelItemCount> modelAnswered_{};
     bool snapRefused_ = false, focusRefused_ = false, captureRefused_ = false;
     // Why the picture shown is not the open mode's frame (it was too large for
     // its buffer); empty when it is. BMP and JPEG saves refuse such a picture.
     std::string viewRefusal_;
-    QString viewMessage_;  // the last view refusal written to panel 6
+    QString viewMessage_;    // the last view refusal written to panel 6
+    bool panning_ = false;   // the middle button drags the picture
+    QPoint panFrom_;         // where the drag started, on the screen
+    QPoint panBars_;         // the scroll positions then
+    int zoomWheelRest_ = 0;  // Ctrl+wheel turned less than a notch
+    // The frame the histogram last counted, for the zoomed histogram.
+    struct HistogramFrame {
+        bool drawn = false;
+        int width = 0, height = 0;
+        vesto::FrameBufferId buffer{};
+    } histogramFrame_;
+    bool histogramZoomed_ = false;  // off at every start
 };

@@ -63,6 +63,7 @@ void TForm1::connectControlHandlers() {
     for (const QuickRow& row : kQuickExposures)
         connect(this->*row.item, &QAction::triggered, this, row.handler);
     connect(ButtonUnitCapture, &QPushButton::clicked, this, &TForm1::ButtonUnitCaptureClick);
+    connectExposureEdits();
 }
 
 void TForm1::PreviewGainBarChange() {

@@ -149,8 +149,12 @@ void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer) {
     const vesto::HistogramShow show = vesto::DrawHistogram(width, height, buffer);
     if (show.read.outcome == vesto::FrameReadOutcome::Downloading) return;
     if (!show.read.ok()) showWarning(QString::fromStdString(vesto::viewMessage(show.read)));
+    histogramFrame_ = {true, width, height, buffer};
     ShowImage(show.pictures.strip, Image8);
-    ShowImage(show.pictures.chart, Image2);
+    if (histogramZoomed_)
+        showZoomedHistogram();
+    else
+        ShowImage(show.pictures.chart, Image2);
     AdvRangeSlider1->update();
 }
 

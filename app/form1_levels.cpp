@@ -98,20 +98,17 @@ void TForm1::connectLevelHandlers() {
     connect(ButtonFalse, &QPushButton::clicked, this, &TForm1::ButtonFalseClick);
     connect(ButtonInvert, &QPushButton::clicked, this, &TForm1::ButtonInvertClick);
     connectZoomHandlers();
+    connectHistogramZoom();
 }
 
 // A marker sits under the histogram where its level falls.
-static void placeMarker(QLabel* marker, const vesto::ImageView* histogram, int position) {
-    marker->move(histogram->x() + position * histogram->width() / 65536 - 7, marker->y());
-}
-
 void TForm1::TrackBarWPOSChange() {
-    placeMarker(LineW, Image2, TrackBarWPOS->value());
+    placeLevelMarkers();
     TrackBarWPOS->update();
 }
 
 void TForm1::TrackBarBPOSChange() {
-    placeMarker(LineB, Image2, TrackBarBPOS->value());
+    placeLevelMarkers();
     TrackBarBPOS->update();
 }
 
@@ -169,6 +166,8 @@ void TForm1::applyLevels(const vesto::LevelPair& levels, bool storeWhite, bool s
     }
     vesto::BuildStretchLut(levels.white, levels.black);
     renderOpenMode();
+    // The zoomed histogram spans the levels: it follows them.
+    if (histogramZoomed_) showZoomedHistogram();
     setSliderThumbs(levels.black, levels.white);
 }
 

@@ -102,6 +102,7 @@ void loadIntoForm7(TForm7& form, const vesto::AdvancedSettings& s) {
 void TForm1::connectModelItems() {
     for (const ModelHandlerRow& row : kModelHandlers)
         connect(this->*row.item, &QAction::triggered, this, row.handler);
+    connectModelHints();
 }
 
 void TForm1::modelItemClick(QAction* item) {

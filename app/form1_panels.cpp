@@ -65,6 +65,7 @@ void TForm1::buildPanelBar() {
     buildCapturePanel();
     buildHistogramPanel();
     buildScreenViewPanel();
+    buildExposureEdits();
 }
 
 void TForm1::buildPreviewPanel() {

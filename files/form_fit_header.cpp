@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <Qt>
 
+#include "widgets/grid_columns.h"
+
 namespace {
 
 constexpr int kPadding = 2;  // added to each column's content width
@@ -56,6 +58,9 @@ TFormfitheader::TFormfitheader(QWidget* parent) : QWidget(parent, Qt::Window) {
     const vesto::FitHeaderLoad load = vesto::loadFitHeaderFile(vesto::kFitHeaderFileName);
     setTable(load.table);
     loadDefaultRows();
+    // Columns the user can drag wider or narrower, that widen for a typed
+    // value, and long values shown whole as tooltips.
+    new vesto::GridColumns(advstrngridfit, kPadding);
     if (load.status == vesto::FitHeaderLoadStatus::CannotRead) {
         // Saved at close, the defaults would take the place of the user's table.
         fileUnreadable_ = true;

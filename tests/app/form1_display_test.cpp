@@ -21,29 +21,16 @@
 #include "app/form1.h"
 #include "app/main_settings.h"
 #include "app/range_slider.h"
+#include "capture_frame.h"
 #include "display/palette.h"
 #include "sim/simulator.h"
 #include "widgets/image_view.h"
 #include "widgets/numbered_status_bar.h"
 
 using vesto::App;
+using vesto::test::putCaptureFrame;
 
 namespace {
-
-// Fills CaptureBuffer with a frame of width x height whose sample at (x, y)
-// is value(x, y), low byte first.
-template <class F>
-void putCaptureFrame(int width, int height, F value) {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::uint16_t v = value(x, y);
-            std::uint8_t* p = vesto::CaptureBuffer + 2 * (static_cast<std::size_t>(y) * width + x);
-            p[0] = static_cast<std::uint8_t>(v & 0xFF);
-            p[1] = static_cast<std::uint8_t>(v >> 8);
-        }
-    App.FrameWidth = static_cast<std::uint16_t>(width);
-    App.FrameHeight = static_cast<std::uint16_t>(height);
-}
 
 // Opens one mode panel and closes the other two, as switching modes does.
 void openMode(TForm1& form, const char* mode) {
