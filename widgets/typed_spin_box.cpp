@@ -3,12 +3,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace vesto {
 
 TypedSpinBox::TypedSpinBox(QWidget* parent) : QSpinBox(parent) {
     setKeyboardTracking(false);
     setAccelerated(true);
+    // The wheel belongs to the panel it sits in until the box is clicked.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TypedSpinBox::showValue(int value) {
@@ -35,6 +38,16 @@ void TypedSpinBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QSpinBox::keyPressEvent(event);
+}
+
+// A wheel turned while scrolling the panel past the box leaves the exposure
+// alone; once the box has the focus the wheel steps it.
+void TypedSpinBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
 }
 
 void TypedSpinBox::focusOutEvent(QFocusEvent* event) {

@@ -369,8 +369,8 @@ private slots:
         QCOMPARE(form->FocusExpBar->value(), 7);
     }
 
-    // The box follows the bar, the unit button and the quick menu; its
-    // arrows and the Up key step the bar.
+    // The box follows the bar, the unit button and the quick menu; the Up
+    // key and, once it has the focus, the wheel step the bar.
     void typedExposureFollowsTheBar() {
         auto form = enabledForm();
         QCOMPARE(form->CaptureExpEdit->text(), QString("100 ms"));  // the bar's start
@@ -382,10 +382,19 @@ private slots:
         form->N300s1->trigger();
         QCOMPARE(form->CaptureExpEdit->text(), QString("300 s"));
         QCOMPARE(form->LabelCaptureExp->text(), QString("300s"));
+        // Scrolling the panel past the box leaves the exposure alone.
+        wheel(form->CaptureExpEdit, {5, 5}, {0, 120});
+        QCOMPARE(form->CaptureExpBar->value(), 300);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->CaptureExpEdit->setFocus();
+        QVERIFY(form->CaptureExpEdit->hasFocus());
         QTest::keyClick(form->CaptureExpEdit, Qt::Key_Up);
         QCOMPARE(form->CaptureExpBar->value(), 301);
         QCOMPARE(form->LabelCaptureExp->text(), QString("301s"));
+        wheel(form->CaptureExpEdit, {5, 5}, {0, -120});
+        QCOMPARE(form->CaptureExpBar->value(), 300);
         // The box and the Capture row's label, unit button and bar all fit the panel.
         for (QWidget* w : {static_cast<QWidget*>(form->LabelCaptureExp),
                            static_cast<QWidget*>(form->CaptureExpEdit),

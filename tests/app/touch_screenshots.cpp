@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QThread>
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +36,15 @@ namespace {
 std::string outDir = ".";
 int shots = 0;
 
+// Real time for the X server's expose events and the window's painting,
+// whichever clock the exposures run on.
 void settle() {
-    for (int i = 0; i < 50; ++i) vesto::pumpAndSleep(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 800) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
 }
 
 void shoot(const char* name) {
@@ -60,13 +69,16 @@ void ctrlWheel(QWidget* target, QPoint at) {
     QApplication::sendEvent(target, &notch);
 }
 
-// The brightest sample of the Capture frame inside its image area.
+// The brightest sample of the middle of the Capture frame, away from the
+// edges, so the view can be scrolled to put it mid-viewport.
 QPoint brightestStar() {
     const vesto::AppState& a = vesto::App;
     QPoint best;
     unsigned top = 0;
-    for (int y = a.FrameAreaY; y < a.FrameAreaY + a.FrameAreaHeight; ++y)
-        for (int x = a.FrameAreaX + 20; x < a.FrameAreaX + a.FrameAreaWidth - 20; ++x) {
+    for (int y = a.FrameAreaY + a.FrameAreaHeight / 4; y < a.FrameAreaY + a.FrameAreaHeight * 3 / 4;
+         ++y)
+        for (int x = a.FrameAreaX + a.FrameAreaWidth / 4;
+             x < a.FrameAreaX + a.FrameAreaWidth * 3 / 4; ++x) {
             const std::uint8_t* p = vesto::CaptureBuffer + 2 * (std::size_t(y) * a.FrameWidth + x);
             const unsigned v = p[0] | (unsigned(p[1]) << 8);
             if (v > top) {
