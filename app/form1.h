@@ -458,7 +458,8 @@ private:
     // Why the picture shown is not the open mode's frame (it was too large for
     // its buffer); empty when it is. BMP and JPEG saves refuse such a picture.
     std::string viewRefusal_;
-    QString viewMessage_;    // the last view refusal written to panel 6
+    QString viewMessage_;  // the last view refusal written to panel 6
+
     bool panning_ = false;   // the middle button drags the picture
     QPoint panFrom_;         // where the drag started, on the screen
     QPoint panBars_;         // the scroll positions then

@@ -17,6 +17,7 @@
 #include "display/capture_render.h"
 #include "display/grey_fill.h"
 #include "display/histogram.h"
+#include "display/histogram_zoom.h"
 #include "display/stretch.h"
 
 namespace {
@@ -121,6 +122,17 @@ void BM_DrawHistogram(benchmark::State& state) {
     }
 }
 
+// The zoomed histogram as a right click shows it, between the levels the
+// "Noise Floor" method gives this sky (768 ... 1280).
+void BM_ZoomedHistogram(benchmark::State& state) {
+    ZoomedHistogram zoomed;
+    for (auto _ : state) {
+        countZoomedHistogram(frameBytes(), kWidth, kHeight, 768, 1280, zoomed);
+        cv::Mat chart = zoomedHistogramChart(zoomed);
+        benchmark::DoNotOptimize(chart.data);
+    }
+}
+
 void BM_BuildStretchLut(benchmark::State& state) {
     StretchTable lut{};
     std::uint16_t black = 900;
@@ -137,6 +149,7 @@ BENCHMARK(BM_CaptureGrey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CaptureColour)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomedHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildStretchLut)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The console table, then every path as a multiple of the baseline. With
@@ -166,7 +179,7 @@ public:
         std::printf("\nAgainst memcpy of the frame into the picture (%.2f ms, CPU %.2f ms):\n",
                     b.real * 1e3, b.cpu * 1e3);
         for (const char* name : {"BM_GreyFill", "BM_CaptureGrey", "BM_CaptureColour",
-                                 "BM_CountHistogram", "BM_DrawHistogram"}) {
+                                 "BM_CountHistogram", "BM_DrawHistogram", "BM_ZoomedHistogram"}) {
             const auto it = best_.find(name);
             if (it == best_.end()) continue;
             const Times& t = it->second;
