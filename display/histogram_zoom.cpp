@@ -34,9 +34,24 @@ FrameFit countZoomedHistogram(SampleBytes samples, int width, int height, std::u
         binOf[v] = static_cast<std::uint16_t>((v - black) * used / span + 1);
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::uint8_t* bytes = samples.data();  // low byte first
+    auto sample = [bytes](std::size_t i) {
+        return bytes[2 * i] | (static_cast<unsigned>(bytes[2 * i + 1]) << 8);
+    };
+    // Four interleaved counter sets, as for the high-byte bins: a sky piles
+    // its samples into a few bins, and one set would wait on each counter.
+    // A frame has fewer than 2^32 samples.
+    std::vector<std::array<std::uint32_t, kAbove + 1>> part(4);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++part[0][binOf[sample(i)]];
+        ++part[1][binOf[sample(i + 1)]];
+        ++part[2][binOf[sample(i + 2)]];
+        ++part[3][binOf[sample(i + 3)]];
+    }
+    for (; i < n; ++i) ++part[0][binOf[sample(i)]];
     std::array<std::uint64_t, kAbove + 1> counts{};
-    for (std::size_t i = 0; i < n; ++i)
-        ++counts[binOf[bytes[2 * i] | (static_cast<unsigned>(bytes[2 * i + 1]) << 8)]];
+    for (std::size_t k = 0; k <= kAbove; ++k)
+        counts[k] = std::uint64_t{part[0][k]} + part[1][k] + part[2][k] + part[3][k];
     for (std::size_t k = 0; k < 256; ++k)
         zoomed.bins[k] = static_cast<std::uint32_t>(counts[k + 1]);
     zoomed.below = counts[0];
