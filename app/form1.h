@@ -460,10 +460,11 @@ private:
     std::string viewRefusal_;
     QString viewMessage_;  // the last view refusal written to panel 6
 
-    bool panning_ = false;   // the middle button drags the picture
-    QPoint panFrom_;         // where the drag started, on the screen
-    QPoint panBars_;         // the scroll positions then
-    int zoomWheelRest_ = 0;  // Ctrl+wheel turned less than a notch
+    bool panning_ = false;          // the middle button drags the picture
+    QPoint panFrom_;                // where the drag started, on the screen
+    QPoint panBars_;                // the scroll positions then
+    int zoomWheelRest_ = 0;         // Ctrl+wheel turned less than a notch
+    QString typedExposureMessage_;  // why the last typed exposure was refused
     // The frame the histogram last counted, for the zoomed histogram.
     struct HistogramFrame {
         bool drawn = false;

@@ -11,6 +11,7 @@
 
 #include "app/exposure_entry.h"
 #include "app/form1.h"
+#include "widgets/numbered_status_bar.h"
 #include "widgets/typed_spin_box.h"
 
 using vesto::ExposureUnit;
@@ -39,6 +40,7 @@ constexpr TypedExposureRow kTypedExposures[] = {
 constexpr int kEditWidth = 72;
 constexpr int kEditHeight = 18;
 constexpr int kUnitButtonWidth = 36;
+constexpr int kWarningPanel = 6;
 
 ExposureUnit captureUnit(const QPushButton* unitButton) {
     return unitButton->text() == QStringLiteral("s") ? ExposureUnit::Seconds
@@ -75,7 +77,7 @@ void TForm1::connectExposureEdits() {
                 [this, index = static_cast<int>(&row - kTypedExposures)](const QString& text) {
                     typedExposure(index, text);
                 });
-        // The arrows, the keys and the wheel step the bar as a drag does.
+        // The Up and Down keys and the wheel step the bar as a drag does.
         connect(edit, &QSpinBox::valueChanged, bar, &QSlider::setValue);
         connect(bar, &QSlider::valueChanged, this, &TForm1::syncExposureEdits);
     }
@@ -95,7 +97,8 @@ void TForm1::syncExposureEdits() {
     }
 }
 
-// A text no position shows leaves the bar as it is; panel 6 says why.
+// A text no position shows leaves the bar as it is; panel 6 says why until
+// an exposure is taken.
 void TForm1::typedExposure(int rowIndex, const QString& text) {
     const TypedExposureRow& row = kTypedExposures[rowIndex];
     QSlider* bar = this->*row.bar;
@@ -107,10 +110,15 @@ void TForm1::typedExposure(int rowIndex, const QString& text) {
     // The unit shown is part of the box's text; "45 s" reads as typed.
     const vesto::ExposureEntry entry = vesto::readExposureEntry(text.toStdString(), accepts);
     if (entry.outcome != vesto::ExposureEntryOutcome::Position) {
-        showWarning(QString::fromStdString(entry.message));
+        typedExposureMessage_ = QString::fromStdString(entry.message);
+        showWarning(typedExposureMessage_);
         syncExposureEdits();
         return;
     }
+    if (!typedExposureMessage_.isEmpty() &&
+        StatusBar1->panelText(kWarningPanel) == typedExposureMessage_)
+        showWarning(QString());
+    typedExposureMessage_.clear();
     if (row.capture && entry.unit != accepts.unit) {
         ButtonUnitCapture->setText(
             QString::fromUtf8(vesto::exposureUnitCaption(entry.unit).data()));

@@ -364,9 +364,11 @@ private slots:
             QCOMPARE(form->StatusBar1->panelText(6), QString(c.message));
             QCOMPARE(form->FocusExpEdit->text(), QString("120 ms"));
         }
-        // Characters no exposure has are not taken at all.
+        // Characters no exposure has are not taken at all; once an exposure
+        // is taken the refusal goes from the status bar.
         type(form->FocusExpEdit, "7;");
         QCOMPARE(form->FocusExpBar->value(), 7);
+        QCOMPARE(form->StatusBar1->panelText(6), QString());
     }
 
     // The box follows the bar, the unit button and the quick menu; the Up
