@@ -12,9 +12,9 @@
 #include "app/app_state.h"
 #include "app/form_about.h"
 #include "app/windows.h"
-#include "display/focus_trend.h"
 #include "automation/filter_wheel.h"
 #include "automation/supervisor_tick.h"
+#include "display/focus_trend.h"
 #include "driver/camera_driver.h"
 #include "widgets/numbered_status_bar.h"
 
