@@ -1,0 +1,115 @@
+#include "driver/indi_fits.h"
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace vesto::indi {
+namespace {
+
+struct FitsCloser {
+    void operator()(fitsfile* f) const {
+        int status = 0;
+        fits_close_file(f, &status);
+    }
+};
+
+std::string statusText(int status) {
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    return text;
+}
+
+FitsBlobFrame refused(std::string message) {
+    FitsBlobFrame f;
+    f.message = "the camera's frame " + std::move(message);
+    return f;
+}
+
+// Samples of the file's type as our 16-bit values.
+std::uint16_t fromByte(double v) {
+    return static_cast<std::uint16_t>(v * 257.0);
+}
+std::uint16_t fromWide(double v) {
+    return static_cast<std::uint16_t>(std::clamp(v, 0.0, 65535.0));
+}
+
+}  // namespace
+
+FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buffer,
+                           std::size_t capacity) {
+    if (blob.empty()) return refused("is empty");
+    // cfitsio reads from the memory as given; it never writes to a READONLY file.
+    void* memory = const_cast<std::uint8_t*>(blob.data());
+    std::size_t memorySize = blob.size();
+    fitsfile* raw = nullptr;
+    int status = 0;
+    fits_open_memfile(&raw, "frame.fits", READONLY, &memory, &memorySize, 0, nullptr, &status);
+    if (status != 0) {
+        fits_clear_errmsg();
+        return refused("is not a readable FITS file: " + statusText(status));
+    }
+    const std::unique_ptr<fitsfile, FitsCloser> file(raw);
+
+    int bitpix = 0, axes = 0;
+    LONGLONG size[2] = {0, 0};
+    fits_get_img_type(raw, &bitpix, &status);
+    fits_get_img_dim(raw, &axes, &status);
+    if (status == 0 && axes == 2) fits_get_img_sizell(raw, 2, size, &status);
+    if (status != 0) {
+        fits_clear_errmsg();
+        return refused("is not a readable FITS image: " + statusText(status));
+    }
+    if (axes != 2 || size[0] <= 0 || size[1] <= 0)
+        return refused("is not a two-dimensional image (" + std::to_string(axes) + " axes)");
+    if (bitpix != BYTE_IMG && bitpix != SHORT_IMG && bitpix != LONG_IMG)
+        return refused("has BITPIX " + std::to_string(bitpix) + "; 8, 16 and 32 are read");
+
+    const auto width = static_cast<std::uint64_t>(size[0]);
+    const auto height = static_cast<std::uint64_t>(size[1]);
+    const std::string claimed = std::to_string(width) + " x " + std::to_string(height);
+    // Each factor is below 2^63, so the product is checked by division.
+    if (width > capacity / 2 || height > capacity / 2 / width)
+        return refused("of " + claimed + " pixels does not fit the " + std::to_string(capacity) +
+                       "-byte frame buffer");
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
+    const std::uint64_t dataBytes = width * height * static_cast<std::uint64_t>(bitpix / 8);
+    if (status != 0 || dataStart < 0 || static_cast<std::uint64_t>(dataStart) > blob.size() ||
+        dataBytes > blob.size() - static_cast<std::uint64_t>(dataStart)) {
+        fits_clear_errmsg();
+        return refused("claims " + claimed + " pixels (" + std::to_string(dataBytes) +
+                       " bytes) but holds " + std::to_string(blob.size()) + " bytes in all");
+    }
+
+    // Read row by row into a row of doubles, so every sample type takes the
+    // same path and the buffer is written only once the whole frame is read.
+    const std::size_t count = width * height;
+    std::vector<std::uint16_t> samples(count);
+    std::vector<double> row(width);
+    for (std::uint64_t y = 0; y < height; ++y) {
+        int anyNull = 0;
+        fits_read_img(raw, TDOUBLE, static_cast<LONGLONG>(y * width + 1),
+                      static_cast<LONGLONG>(width), nullptr, row.data(), &anyNull, &status);
+        if (status != 0) {
+            fits_clear_errmsg();
+            return refused("cannot be read: " + statusText(status));
+        }
+        std::uint16_t* out = samples.data() + y * width;
+        for (std::uint64_t x = 0; x < width; ++x)
+            out[x] = bitpix == BYTE_IMG ? fromByte(row[x]) : fromWide(row[x]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        buffer[2 * i] = static_cast<std::uint8_t>(samples[i] & 0xFF);
+        buffer[2 * i + 1] = static_cast<std::uint8_t>(samples[i] >> 8);
+    }
+    FitsBlobFrame frame;
+    frame.width = static_cast<int>(width);
+    frame.height = static_cast<int>(height);
+    frame.bitpix = bitpix;
+    return frame;
+}
+
+}  // namespace vesto::indi

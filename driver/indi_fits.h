@@ -1,0 +1,29 @@
+#pragma once
+// The image a network camera sends is a whole FITS file in memory. It is read
+// into one of the program's frame buffers in the decoded frame layout
+// (unsigned 16-bit samples, low byte first, row after row, top row first),
+// never past the buffer's capacity.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vesto::indi {
+
+struct FitsBlobFrame {
+    int width = 0, height = 0;
+    int bitpix = 0;       // as the file stores its samples: 8, 16 or 32
+    std::string message;  // why the frame was refused; empty when it was read
+    bool read() const { return message.empty(); }
+};
+
+// Reads the primary image of `blob` into buffer[0 .. capacity). 8-bit samples
+// are spread over the 16-bit range (x 257) so that a full 8-bit pixel stays
+// full; 16-bit samples are kept; 32-bit samples above 65535 are held at
+// 65535. A frame the buffer cannot take, a file that is no two-dimensional
+// image or whose header claims more data than the blob holds is refused with
+// a one-line message, and the buffer is then left untouched.
+FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buffer,
+                           std::size_t capacity);
+
+}  // namespace vesto::indi

@@ -1,0 +1,147 @@
+// The INDI client against a private indiserver running the CCD and wheel
+// simulators (reached only at 127.0.0.1).
+#include "driver/indi_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/indi_camera.h"
+#include "driver/indi_fits.h"
+#include "tests/indi/indi_server.h"
+
+namespace vesto::indi {
+namespace {
+
+using test::IndiServer;
+
+constexpr const char* kCamera = "CCD Simulator";
+constexpr const char* kWheel = "Filter Simulator";
+
+TEST(IndiEndpoint, ParsesHostAndPort) {
+    struct Case {
+        const char* text;
+        const char* host;  // nullptr: refused
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7700", "127.0.0.1", 7700},
+        {"observatory", "observatory", 7624},
+        {"[::1]:7625", "::1", 7625},
+        {"[::1]", "::1", 7624},
+        {"host:0", nullptr, 0},
+        {"host:65536", nullptr, 0},
+        {"host:", nullptr, 0},
+        {":7624", nullptr, 0},
+        {"host:76x", nullptr, 0},
+        {"[::1", nullptr, 0},
+        {"", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const EndpointParse parsed = parseEndpoint(c.text);
+        if (c.host == nullptr) {
+            EXPECT_FALSE(parsed.endpoint);
+            EXPECT_FALSE(parsed.message.empty());
+            continue;
+        }
+        ASSERT_TRUE(parsed.endpoint) << parsed.message;
+        EXPECT_EQ(parsed.endpoint->host, c.host);
+        EXPECT_EQ(parsed.endpoint->port, c.port);
+    }
+    EXPECT_EQ(endpointText({"::1", 7625}), "[::1]:7625");
+}
+
+TEST(IndiClient, NoServerGivesOneLine) {
+    Client client;
+    const int port = test::unusedLoopbackPort();
+    const std::string message = client.connect({"127.0.0.1", port}, 2000);
+    EXPECT_EQ(message, "no INDI server answers at 127.0.0.1:" + std::to_string(port));
+    EXPECT_FALSE(client.connected());
+}
+
+class IndiSimulators : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.running()) << server_.error();
+        ASSERT_EQ(client_.connect({"127.0.0.1", server_.port()}), "");
+        ASSERT_TRUE(client_.waitForDevices(10000));
+    }
+
+    IndiServer server_;
+    Client client_;
+};
+
+TEST_F(IndiSimulators, ListsTheCameraAndTheWheels) {
+    std::vector<DeviceInfo> devices = client_.devices();
+    ASSERT_EQ(devices.size(), 2u);
+    // The CCD simulator also offers a wheel of its own.
+    EXPECT_EQ(devices[0].name, kCamera);
+    EXPECT_TRUE(devices[0].camera);
+    EXPECT_TRUE(devices[0].wheel);
+    EXPECT_EQ(devices[1].name, kWheel);
+    EXPECT_FALSE(devices[1].camera);
+    EXPECT_TRUE(devices[1].wheel);
+}
+
+TEST_F(IndiSimulators, RefusesDevicesOfTheWrongKind) {
+    EXPECT_EQ(prepareDevice(client_, "Nothing", true, 1000),
+              "the INDI server has no device \"Nothing\"");
+    EXPECT_EQ(prepareDevice(client_, kWheel, true, 1000), "\"Filter Simulator\" is not a camera");
+}
+
+TEST_F(IndiSimulators, CapturesFullFramesAtEachBinning) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    const std::optional<CameraGeometry> geometry = cameraGeometry(client_, kCamera);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 1280);
+    EXPECT_EQ(geometry->height, 1024);
+    EXPECT_GE(geometry->maxBin, 2);
+    std::vector<std::uint8_t> buffer(std::size_t{1280} * 1024 * 2);
+    for (int bin : {1, 2}) {
+        SCOPED_TRACE(bin);
+        ASSERT_EQ(setBinning(client_, kCamera, bin), "");
+        ASSERT_EQ(setSubFrame(client_, kCamera, 0, 0, geometry->width, geometry->height), "");
+        const ExposureOutcome outcome = exposeAndReceive(client_, kCamera, 1.0, 20000);
+        ASSERT_TRUE(outcome.image) << outcome.message;
+        EXPECT_EQ(outcome.image->format, ".fits");
+        const FitsBlobFrame frame =
+            readFitsBlob(outcome.image->bytes, buffer.data(), buffer.size());
+        ASSERT_TRUE(frame.read()) << frame.message;
+        EXPECT_EQ(frame.width, 1280 / bin);
+        EXPECT_EQ(frame.height, 1024 / bin);
+        EXPECT_EQ(frame.bitpix, 16);
+    }
+}
+
+TEST_F(IndiSimulators, MovesTheWheelToSlotThree) {
+    ASSERT_EQ(prepareDevice(client_, kWheel, false, 10000), "");
+    ASSERT_EQ(setFilterSlot(client_, kWheel, 3), "");
+    EXPECT_TRUE(client_.waitUntil(
+        [&] {
+            const std::optional<FilterSlot> slot = filterSlot(client_, kWheel);
+            return slot && slot->slot == 3 && slot->state == PropertyState::Ok;
+        },
+        10000));
+}
+
+TEST_F(IndiSimulators, ServerGoneMidExposureEndsTheWaitWithTheReason) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    static IndiServer* server = nullptr;
+    server = &server_;
+    // The server ends a moment into a 5 s exposure.
+    static int passes = 0;
+    passes = 0;
+    const ExposureOutcome outcome = exposeAndReceive(client_, kCamera, 5.0, 5000, [] {
+        if (++passes == 50) server->stop();
+        return false;
+    });
+    EXPECT_FALSE(outcome.image);
+    EXPECT_EQ(outcome.message,
+              "the connection to 127.0.0.1:" + std::to_string(server_.port()) + " was lost");
+}
+
+}  // namespace
+}  // namespace vesto::indi
