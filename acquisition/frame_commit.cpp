@@ -6,6 +6,14 @@
 
 namespace vesto {
 
+void noteStartTime(FrameValues& v) {
+    const WallTime now = wallTimeNow();
+    v.FrameDate = isoDateText(now);
+    v.FrameTime = clockTimeText(now);
+    v.FrameTimestamp = preciseTimeText(now);
+    v.FrameStartUtcMs = now.utcMs;
+}
+
 FrameValues frameValuesAtStart(std::uint32_t askedMs, std::uint8_t binMode) {
     FrameValues v;
     v.FrameModel = App.ModelName;
@@ -14,11 +22,7 @@ FrameValues frameValuesAtStart(std::uint32_t askedMs, std::uint8_t binMode) {
     v.FrameOffset = App.Register.Offset;
     v.FrameExposure = App.Register.ExposureTime;
     v.FrameAskedMs = askedMs;
-    const WallTime now = wallTimeNow();
-    v.FrameDate = isoDateText(now);
-    v.FrameTime = clockTimeText(now);
-    v.FrameTimestamp = preciseTimeText(now);
-    v.FrameStartUtcMs = now.utcMs;
+    noteStartTime(v);
     v.FrameTemperature = App.CcdTemperature;
     v.FrameDark = App.Register.DarkFrame != 0;
     // The cooler as it stands: the sensor only when this camera has been read.

@@ -33,6 +33,8 @@ struct PendingFrame {
 // exposure from App.Register as just sent, the exposure asked for, the model,
 // the bin, App.CcdTemperature, the dark flag of the record and the wall clock.
 FrameValues frameValuesAtStart(std::uint32_t askedMs, std::uint8_t binMode);
+// The wall clock's date, time and start stamp of a frame starting now.
+void noteStartTime(FrameValues& values);
 
 // The image area a Capture frame of `width` x `height` at `binMode` gets from
 // the model record: the model's own, or the whole frame when the model gives

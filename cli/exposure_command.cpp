@@ -20,6 +20,7 @@
 #include "app/model_table.h"
 #include "automation/supervisor_tick.h"
 #include "cli/commands.h"
+#include "cli/indi_commands.h"
 #include "driver/camera_driver.h"
 #include "files/fit_header_table.h"
 #include "files/fits_writer.h"
@@ -46,6 +47,8 @@ struct Options {
     bool outputGiven = false;                   // -o, even with an empty name
     int live = 0;                               // Live Focus frames; 0: single exposures
     std::optional<std::pair<int, int>> center;  // the focus area's centre, Preview pixels
+    std::string indi;                           // HOST:PORT of an INDI server, in place of --model
+    std::string device;                         // the INDI camera
 };
 
 // Exposure bar range of each mode, in its unit.
@@ -219,10 +222,10 @@ FrameBufferId bufferOf(ExposureMode mode) {
 
 // How every Capture frame of the run is saved: the user's keywords are read
 // once, as the header editor keeps them in this folder.
-HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry& model) {
+HeldFrameSave captureSaveOptions(const Options& o, const ModelEntry* model) {
     HeldFrameSave save;
     save.imageAreaOnly = o.trim;
-    save.colorCamera = model.colorTick == Tri::On;
+    save.colorCamera = model != nullptr && model->colorTick == Tri::On;
     const FitHeaderLoad table = startupFitHeaderTable();
     const UsableKeywords usable = usableUserKeywords(table);
     // A table that cannot be read leaves the frames without user keywords,
@@ -261,6 +264,12 @@ int parse(int argc, char** argv, Options& o) {
         if (a == "--model") {
             if (!needValue("--model")) return kExitUsage;
             o.model = value;
+        } else if (a == "--indi" && o.mode == ExposureMode::Capture) {
+            if (!needValue("--indi")) return kExitUsage;
+            o.indi = value;
+        } else if (a == "--device" && o.mode == ExposureMode::Capture) {
+            if (!needValue("--device")) return kExitUsage;
+            o.device = value;
         } else if (a == "--bin" && o.mode == ExposureMode::Capture) {
             if (!needValue("--bin") || !parseInt(value, 1, 4, o.bin))
                 return usage(o, "--bin takes 1, 2, 3 or 4");
@@ -303,7 +312,17 @@ int parse(int argc, char** argv, Options& o) {
             return usage(o, ("unknown argument \"" + std::string(a) + "\"").c_str());
         }
     }
-    if (o.model.empty()) return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
+    if (!o.indi.empty() || !o.device.empty()) {
+        if (!o.model.empty()) return usage(o, "--model and --indi exclude each other");
+        if (o.indi.empty() || o.device.empty())
+            return usage(o,
+                         "--indi HOST:PORT and --device NAME go together "
+                         "(vesto-cli scan --indi HOST:PORT lists the devices)");
+        if (o.highSpeed || o.trim || o.gain != 0 || o.offset != 130)
+            return usage(o, "an INDI camera takes no --high-speed, --trim, --gain or --offset");
+    }
+    if (o.model.empty() && o.indi.empty())
+        return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
     if (o.live > 0 && (o.count != 1 || o.outputGiven))
         return usage(o, "--live writes no files and takes no --count");
     // A frame is never taken for a name that cannot hold it.
@@ -314,11 +333,39 @@ int parse(int argc, char** argv, Options& o) {
     return kExitOk;
 }
 
+// A camera behind an INDI server: the same exposure and file options, the
+// frames taken by the device.
+int runIndi(const Options& o) {
+    IndiCaptureRequest request;
+    request.endpoint = o.indi;
+    request.device = o.device;
+    request.bin = o.bin;
+    request.dark = o.dark;
+    request.count = o.count;
+    RegisterInputs in;
+    if (const auto problem = setExposure(o, in)) return usage(o, problem->c_str());
+    request.exposureMs =
+        static_cast<std::uint32_t>(in.exposureBar) * (in.captureUnitSeconds ? 1000u : 1u);
+    if (!o.output.empty()) {
+        for (int i = 1; i <= o.count; ++i)
+            request.outputs.push_back(numberedName(o.output, i, o.count));
+        const ProbeResult probe = ProbeSaveLocation(request.outputs.front());
+        if (!probe.writable()) {
+            std::fprintf(stderr, "vesto-cli %s: cannot write %s\n", o.command,
+                         probe.message.c_str());
+            return kExitFailed;
+        }
+        request.save = captureSaveOptions(o, nullptr);
+    }
+    return runIndiCapture(request);
+}
+
 int runExposures(int argc, char** argv, ExposureMode mode, const char* command) {
     Options o;
     o.mode = mode;
     o.command = command;
     if (const int rc = parse(argc, argv, o); rc != kExitOk) return rc;
+    if (!o.indi.empty()) return runIndi(o);
 
     const ModelEntry* model = findModelByAnyName(o.model);
     if (!model) return usage(o, unknownModelText(o.model).c_str());
@@ -373,7 +420,7 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     }
 
     const HeldFrameSave save = mode == ExposureMode::Capture && !o.output.empty()
-                                   ? captureSaveOptions(o, *model)
+                                   ? captureSaveOptions(o, model)
                                    : HeldFrameSave{};
     TerminalHost host(in, isatty(STDERR_FILENO) != 0);
     std::signal(SIGINT, onInterrupt);
@@ -394,16 +441,10 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
             break;
         }
         if (o.output.empty()) continue;
-        // The frame as its buffer holds it, with the values noted when it started.
-        const FitsWriteResult written =
-            WriteHeldFrame(numberedName(o.output, i, o.count), bufferOf(mode), save);
-        if (!written.message.empty()) std::fprintf(stderr, "%s\n", written.message.c_str());
-        if (!written.written()) {
+        if (!writeHeldFrameFile(numberedName(o.output, i, o.count), bufferOf(mode), save)) {
             rc = kExitFailed;
             break;
         }
-        std::printf("%s\n", written.path.c_str());
-        std::fflush(stdout);
     }
     setMessagePump(nullptr);
     std::signal(SIGINT, SIG_DFL);
@@ -417,6 +458,16 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
 }
 
 }  // namespace
+
+bool writeHeldFrameFile(const std::string& name, FrameBufferId id, const HeldFrameSave& save) {
+    // The frame as its buffer holds it, with the values noted when it started.
+    const FitsWriteResult written = WriteHeldFrame(name, id, save);
+    if (!written.message.empty()) std::fprintf(stderr, "%s\n", written.message.c_str());
+    if (!written.written()) return false;
+    std::printf("%s\n", written.path.c_str());
+    std::fflush(stdout);
+    return true;
+}
 
 int runCapture(int argc, char** argv) {
     return runExposures(argc, argv, ExposureMode::Capture, "capture");

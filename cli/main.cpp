@@ -19,11 +19,13 @@ namespace {
 // The commands: name, usage, summary, what runs, and the options' help.
 // A command made of sub-commands gives their table instead (see debug).
 constexpr std::array kCommands{
-    CliCommand{"scan", "", "list the cameras that answer, with tag, device name and firmware",
-               &runScan},
+    CliCommand{"scan", "[--indi HOST:PORT]",
+               "list the cameras that answer, with tag, device name and firmware", &runScan,
+               "--indi HOST:PORT\tlist the cameras and filter wheels of that INDI server instead"},
     CliCommand{"capture",
                "--model NAME [--bin N] [--exposure 2s|500ms] [--gain G] [--offset O] "
-               "[--high-speed] [--dark] [--trim] [--count N] [-o FILE.fit]",
+               "[--high-speed] [--dark] [--trim] [--count N] [-o FILE.fit] | --indi HOST:PORT "
+               "--device NAME [--bin N] [--exposure 2s|500ms] [--dark] [--count N] [-o FILE.fit]",
                "take Capture frames of a camera and write them as FITS files", &runCapture,
                "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--bin N\tbinning N x N, 1 to 4 as the model offers (default 1)\n"
@@ -35,7 +37,9 @@ constexpr std::array kCommands{
                "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
                "--trim\twrite only the image area, without the overscan\n"
                "--count N\ttake N frames, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
-               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten"},
+               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten\n"
+               "--indi HOST:PORT\tan INDI server's camera instead of a model (default port 7624)\n"
+               "--device NAME\tthe INDI camera, as scan --indi lists it"},
     CliCommand{"preview",
                "--model NAME [--exposure 500ms] [--gain G] [--offset O] [--dark] [--count N] "
                "[-o FILE.fit]",

@@ -1,10 +1,12 @@
 // vesto-cli scan: probes every known camera in discovery order and lists
 // those that answer, with their firmware version.
 #include <cstdio>
+#include <string>
 
 #include "app/discovery_table.h"
 #include "app/model_names.h"
 #include "cli/commands.h"
+#include "cli/indi_commands.h"
 #include "driver/camera_driver.h"
 
 namespace vesto::cli {
@@ -14,7 +16,8 @@ std::string unknownModelText(const std::string& name) {
            ", or a tag as scan prints it, such as [NVX45S]";
 }
 
-int runScan(int argc, char** /*argv*/) {
+int runScan(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--indi") return runIndiScan(argv[2]);
     if (argc != 1) {
         std::fprintf(stderr, "vesto-cli scan takes no arguments\n");
         return kExitUsage;

@@ -68,9 +68,10 @@ std::string prepareDevice(Client& client, const std::string& device, bool wantCa
     if (!client.property(device, kConnection).switchOn("CONNECT")) {
         if (std::string e = client.connectDevice(device); !e.empty()) return e;
     }
-    // A driver defines its camera or wheel properties once it is connected.
+    // A driver defines its camera or wheel properties once it is connected,
+    // one after another, and may correct them (the sensor size) right after.
     const char* needed = wantCamera ? kExposure : kFilterSlot;
-    const bool ready = client.waitUntil(
+    const bool ready = client.waitUntilSettled(
         [&] {
             const PropertySnapshot c = client.property(device, kConnection);
             return (c.switchOn("CONNECT") && client.property(device, needed).present) ||

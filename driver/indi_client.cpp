@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -125,7 +128,6 @@ public:
     mutable std::mutex mutex_;
     std::map<std::string, DeviceStore> devices_;
     std::uint64_t changes_ = 0;
-    std::uint64_t lastDeviceChange_ = 0;
     bool lost_ = false;
     std::string lostText_;
 
@@ -134,13 +136,11 @@ protected:
         const std::lock_guard lock(mutex_);
         devices_[device.getDeviceName()];
         ++changes_;
-        lastDeviceChange_ = changes_;
     }
     void removeDevice(INDI::BaseDevice device) override {
         const std::lock_guard lock(mutex_);
         devices_.erase(device.getDeviceName());
         ++changes_;
-        lastDeviceChange_ = changes_;
     }
     void newProperty(INDI::Property property) override { store(property, true); }
     void updateProperty(INDI::Property property) override { store(property, false); }
@@ -211,7 +211,6 @@ private:
         if (described) {
             device.described = true;
             device.interfaces = interfaces;
-            lastDeviceChange_ = changes_ + 1;
         }
         if (blob) {
             blob->sequence = ++device.blobSequence;
@@ -366,22 +365,47 @@ bool Client::waitUntil(const std::function<bool()>& done, std::uint32_t timeoutM
     }
 }
 
-bool Client::waitForDevices(std::uint32_t timeoutMs, std::uint32_t quietMs) {
+bool Client::waitUntilSettled(const std::function<bool()>& ready, std::uint32_t timeoutMs,
+                              std::uint32_t quietMs) {
     std::uint64_t seen = changes();
     std::uint64_t quietSince = clock_.nowMs();
     return waitUntil(
         [&] {
-            const std::uint64_t now = changes();
-            if (now != seen) {
+            if (const std::uint64_t now = changes(); now != seen) {
                 seen = now;
                 quietSince = clock_.nowMs();
             }
-            const std::lock_guard lock(listener_->mutex_);
-            bool any = false;
-            for (const auto& [name, device] : listener_->devices_) any = any || device.described;
-            return any && clock_.nowMs() - quietSince >= quietMs;
+            return clock_.nowMs() - quietSince >= quietMs && ready();
         },
         timeoutMs);
 }
 
+bool Client::waitForDevices(std::uint32_t timeoutMs, std::uint32_t quietMs) {
+    return waitUntilSettled(
+        [&] {
+            const std::lock_guard lock(listener_->mutex_);
+            for (const auto& [name, device] : listener_->devices_)
+                if (device.described) return true;
+            return false;
+        },
+        timeoutMs, quietMs);
+}
+
 }  // namespace vesto::indi
+
+// The client library writes its progress ("creating new connection...") to
+// standard error through this function; the program reports what matters in
+// its own one-line messages, so the library's lines are shown only when
+// VESTO_INDI_LOG is set. Being defined in the program, this definition is the
+// one the library calls.
+extern "C" void IDLogVA(const char* format, va_list args) {
+    if (std::getenv("VESTO_INDI_LOG") == nullptr) return;
+    std::vfprintf(stderr, format, args);
+}
+
+extern "C" void IDLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    IDLogVA(format, args);
+    va_end(args);
+}

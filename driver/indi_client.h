@@ -128,8 +128,13 @@ public:
     // Polls until `done` holds (true), the time is up or the connection is lost
     // (false). Each pass sleeps 10 ms on the client's clock.
     bool waitUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
-    // Waits until devices have been announced and nothing new has arrived
-    // for quietMs; false when no device appeared within timeoutMs.
+    // Waits until `ready` holds and nothing new has arrived from the server for
+    // quietMs: a device defines its properties one message at a time, with
+    // no sign of the last one.
+    bool waitUntilSettled(const std::function<bool()>& ready, std::uint32_t timeoutMs,
+                          std::uint32_t quietMs = 300);
+    // Waits until a device has described itself and the server went quiet;
+    // false when none did within timeoutMs.
     bool waitForDevices(std::uint32_t timeoutMs, std::uint32_t quietMs = 300);
 
 private:

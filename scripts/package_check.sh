@@ -28,7 +28,7 @@ version=$(dpkg-deb --field "$deb" Version)
 version=${version%-*}
 depends=$(dpkg-deb --field "$deb" Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libcfitsio \
-               libopencv-core libopencv-imgproc libopencv-imgcodecs; do
+               libopencv-core libopencv-imgproc libopencv-imgcodecs libindiclient; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

@@ -19,12 +19,14 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libcfitsio-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
+  libindi-dev
 )
 # Building the Debian package: dpkg-shlibdeps finds its dependencies.
 package_packages=(dpkg-dev)
 # The package check also runs the unpacked programs and looks at what they open.
 test_packages=(xvfb xauth imagemagick fitsverify python3-astropy python3-numpy
-  desktop-file-utils strace procps)
+  desktop-file-utils strace procps
+  indi-bin)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 install_missing() {

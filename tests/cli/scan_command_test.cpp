@@ -107,7 +107,7 @@ TEST(VestoCli, HelpListsEveryCommand) {
     }
     const CliRun one = runCli("", "help scan");
     EXPECT_EQ(one.exitCode, 0);
-    EXPECT_EQ(one.out.rfind("usage: vesto-cli scan\n", 0), 0u) << one.out;
+    EXPECT_EQ(one.out.rfind("usage: vesto-cli scan [--indi HOST:PORT]\n", 0), 0u) << one.out;
 }
 
 TEST(VestoCli, WrongUsageExitsWith2) {
