@@ -116,6 +116,55 @@ TEST_F(IndiSimulators, CapturesFullFramesAtEachBinning) {
     }
 }
 
+TEST_F(IndiSimulators, FocusSubFrameHasTwoHundredRows) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    ASSERT_EQ(setBinning(client_, kCamera, 1), "");
+    ASSERT_EQ(setSubFrame(client_, kCamera, 0, 412, 1280, 200), "");
+    const ExposureOutcome outcome = exposeAndReceive(client_, kCamera, 1.0, 20000);
+    ASSERT_TRUE(outcome.image) << outcome.message;
+    std::vector<std::uint8_t> buffer(std::size_t{1280} * 200 * 2);
+    const FitsBlobFrame frame = readFitsBlob(outcome.image->bytes, buffer.data(), buffer.size());
+    ASSERT_TRUE(frame.read()) << frame.message;
+    EXPECT_EQ(frame.width, 1280);
+    EXPECT_EQ(frame.height, 200);
+}
+
+TEST_F(IndiSimulators, StopAbortsWithinASecond) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    static Client* client = nullptr;
+    client = &client_;
+    // STOP once the device counts the 30 s exposure down.
+    const ExposureOutcome outcome = exposeAndReceive(client_, kCamera, 30.0, 5000, [] {
+        return exposureProgress(*client, kCamera).state == PropertyState::Busy;
+    });
+    EXPECT_FALSE(outcome.image);
+    EXPECT_EQ(outcome.message, "the exposure was stopped");
+    EXPECT_TRUE(client_.waitUntil(
+        [&] { return exposureProgress(client_, kCamera).state != PropertyState::Busy; }, 1000));
+    // No image follows the aborted exposure.
+    const std::uint64_t images = client_.blobSequence(kCamera);
+    client_.waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(client_.blobSequence(kCamera), images);
+}
+
+TEST_F(IndiSimulators, CoolerReachesMinusTenOnTheSimulatorsRamp) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    // The simulator moves 0.5 degrees per polling period: poll every 100 ms.
+    ASSERT_EQ(client_.sendNumbers(kCamera, "POLLING_PERIOD", {{"PERIOD_MS", 100}}), "");
+    ASSERT_EQ(setTemperatureTarget(client_, kCamera, -10.0), "");
+    EXPECT_TRUE(client_.waitUntil(
+        [&] {
+            const std::optional<double> t = temperature(client_, kCamera);
+            return t && *t <= -10.0 &&
+                   client_.property(kCamera, "CCD_TEMPERATURE").state == PropertyState::Ok;
+        },
+        10000))
+        << temperature(client_, kCamera).value_or(99);
+    // A target turns the simulator's cooler on; it reports no power level.
+    EXPECT_TRUE(client_.property(kCamera, "CCD_COOLER").switchOn("COOLER_ON"));
+    EXPECT_FALSE(coolerPower(client_, kCamera));
+}
+
 TEST_F(IndiSimulators, MovesTheWheelToSlotThree) {
     ASSERT_EQ(prepareDevice(client_, kWheel, false, 10000), "");
     ASSERT_EQ(setFilterSlot(client_, kWheel, 3), "");
