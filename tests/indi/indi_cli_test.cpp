@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/cli/cli_run.h"
 #include "tests/files/fits_check.h"
@@ -80,6 +82,24 @@ TEST(IndiCli, FailuresGiveOneLineAndNoFile) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(::access("never.fit", F_OK), 0);
     }
+}
+
+TEST(IndiCli, ServerEndingMidExposureGivesTheMessageAndNoFile) {
+    IndiServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    const std::string endpoint = server.endpoint();
+    // The server ends two seconds into a 10 s exposure.
+    std::thread killer([&server] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        server.stop();
+    });
+    const CliRun run = runCli(
+        "", "capture --indi " + endpoint + " --device 'CCD Simulator' --exposure 10s -o lost.fit");
+    killer.join();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "vesto-cli capture: the connection to " + endpoint + " was lost\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(::access("lost.fit", F_OK), 0);
 }
 
 }  // namespace
