@@ -28,14 +28,6 @@ FitsBlobFrame refused(std::string message) {
     return f;
 }
 
-// Samples of the file's type as our 16-bit values.
-std::uint16_t fromByte(double v) {
-    return static_cast<std::uint16_t>(v * 257.0);
-}
-std::uint16_t fromWide(double v) {
-    return static_cast<std::uint16_t>(std::clamp(v, 0.0, 65535.0));
-}
-
 }  // namespace
 
 FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buffer,
@@ -84,27 +76,31 @@ FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buf
                        " bytes) but holds " + std::to_string(blob.size()) + " bytes in all");
     }
 
-    // Read row by row into a row of doubles, so every sample type takes the
-    // same path and the buffer is written only once the whole frame is read.
-    const std::size_t count = width * height;
-    std::vector<std::uint16_t> samples(count);
-    std::vector<double> row(width);
-    for (std::uint64_t y = 0; y < height; ++y) {
+    // cfitsio converts every sample type to ours; values outside 0...65535
+    // come back held at the nearer end, with NUM_OVERFLOW. A chunk at a time
+    // through a small block that stays in the cache.
+    const std::uint64_t count = width * height;
+    constexpr std::uint64_t kChunk = 32768;
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(std::min(count, kChunk)));
+    for (std::uint64_t first = 0; first < count; first += kChunk) {
+        const std::uint64_t n = std::min(kChunk, count - first);
         int anyNull = 0;
-        fits_read_img(raw, TDOUBLE, static_cast<LONGLONG>(y * width + 1),
-                      static_cast<LONGLONG>(width), nullptr, row.data(), &anyNull, &status);
+        fits_read_img(raw, TUSHORT, static_cast<LONGLONG>(first + 1), static_cast<LONGLONG>(n),
+                      nullptr, samples.data(), &anyNull, &status);
+        if (status == NUM_OVERFLOW) status = 0;
         if (status != 0) {
             fits_clear_errmsg();
             return refused("cannot be read: " + statusText(status));
         }
-        std::uint16_t* out = samples.data() + y * width;
-        for (std::uint64_t x = 0; x < width; ++x)
-            out[x] = bitpix == BYTE_IMG ? fromByte(row[x]) : fromWide(row[x]);
+        std::uint8_t* out = buffer + 2 * first;
+        const bool spread = bitpix == BYTE_IMG;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const auto v = static_cast<std::uint16_t>(spread ? samples[i] * 257 : samples[i]);
+            out[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+            out[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        buffer[2 * i] = static_cast<std::uint8_t>(samples[i] & 0xFF);
-        buffer[2 * i + 1] = static_cast<std::uint8_t>(samples[i] >> 8);
-    }
+    fits_clear_errmsg();
     FitsBlobFrame frame;
     frame.width = static_cast<int>(width);
     frame.height = static_cast<int>(height);

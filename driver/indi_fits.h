@@ -22,7 +22,9 @@ struct FitsBlobFrame {
 // full; 16-bit samples are kept; 32-bit samples above 65535 are held at
 // 65535. A frame the buffer cannot take, a file that is no two-dimensional
 // image or whose header claims more data than the blob holds is refused with
-// a one-line message, and the buffer is then left untouched.
+// a one-line message before the buffer is touched. Once the checks pass the
+// samples are written as they are read, so the caller marks the buffer as
+// being written (as a download does) until the result says the frame is in.
 FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buffer,
                            std::size_t capacity);
 
