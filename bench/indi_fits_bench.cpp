@@ -94,6 +94,7 @@ BENCHMARK(readBlob)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    vesto::bench::printRatioTable("median time ratios (readFitsBlob / memcpy of the frame's 16-bit samples)");
+    vesto::bench::printRatioTable(
+        "median time ratios (readFitsBlob / memcpy of the frame's 16-bit samples)");
     benchmark::Shutdown();
 }
