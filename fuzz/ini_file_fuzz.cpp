@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ini.readString(section, key, "\x01") != back.readString(section, key, "\x01"))
             __builtin_trap();
 
+    // A file that could not be read is never written back: saving refuses it.
+    if (!ini.readProblem().empty()) return 0;
     for (const auto& [section, key] : names) {
         if (section.empty()) continue;
         vesto::IniFile changed = ini;
