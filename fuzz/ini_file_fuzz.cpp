@@ -64,8 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A file that could not be read is never written back: saving refuses it.
     if (!ini.readProblem().empty()) return 0;
+    // The program writes only its own names, all printable ASCII.
+    const auto ascii = [](const std::string& s) {
+        for (const char c : s)
+            if (c < 0x20 || c > 0x7e) return false;
+        return true;
+    };
     for (const auto& [section, key] : names) {
-        if (section.empty()) continue;
+        if (section.empty() || !ascii(section) || !ascii(key)) continue;
         vesto::IniFile changed = ini;
         changed.writeString(section, key, "42");
         if (vesto::IniFile::parse(changed.text()).readInteger(section, key, 0) != 42)
