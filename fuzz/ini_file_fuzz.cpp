@@ -13,6 +13,7 @@
 #include "app/ini_file.h"
 #include "app/main_settings.h"
 #include "app/model_selection.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -57,7 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ini.readProblem().empty() && written != text) __builtin_trap();
     const vesto::IniFile back = vesto::IniFile::parse(written);
     if (back.text() != written) __builtin_trap();
-    const auto names = namesIn(text);
+    // The names as the text holds them, after its byte-order mark.
+    std::string decoded(text);
+    const bool little = text.starts_with("\xFF\xFE"), big = text.starts_with("\xFE\xFF");
+    if (little || big) {
+        const vesto::Utf16Decode d = vesto::utf8FromUtf16(text.substr(2), big);
+        decoded = d.problem.empty() ? d.text : std::string();
+    } else if (text.starts_with("\xEF\xBB\xBF")) {
+        decoded = std::string(text.substr(3));
+    }
+    const auto names = namesIn(decoded);
     for (const auto& [section, key] : names)
         if (ini.readString(section, key, "\x01") != back.readString(section, key, "\x01"))
             __builtin_trap();
