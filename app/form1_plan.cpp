@@ -94,17 +94,13 @@ public:
         setModePanelsEnabled(false);
     }
     std::string writeFrame(const std::string& name, long long ordinal) override {
-        if (journal.open()) journal.pending(ordinal, vesto::freeFileName(name));
         vesto::HeldFrameSave options;
         options.imageAreaOnly = form_.MenuSaveImageAreaOnly->isChecked();
         options.colorCamera = form_.MenuColorCamera->isChecked();
         if (Formfitheader) options.userKeywords = Formfitheader->userKeywords();
-        const vesto::FitsWriteResult result =
-            vesto::WriteHeldFrame(name, vesto::FrameBufferId::Capture, options);
-        if (!result.message.empty()) form_.showWarning(QString::fromStdString(result.message));
-        if (!result.written()) return {};
-        if (journal.open()) journal.saved(ordinal, result.path);
-        return result.path;
+        return vesto::writeJournaledFrame(
+            journal, name, ordinal, options,
+            [this](const std::string& m) { form_.showWarning(QString::fromStdString(m)); });
     }
     void tone(int, int) override { QApplication::beep(); }
 

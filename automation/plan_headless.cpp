@@ -71,25 +71,14 @@ void HeadlessPlanHost::pressCapture() {
 }
 
 std::string HeadlessPlanHost::writeFrame(const std::string& name, long long ordinal) {
-    const bool journaled = journal_.open();
-    if (journaled) {
-        // The name the writer will take: free now, so a file found there after
-        // a crash is this frame.
-        if (const FileOutcome noted = journal_.pending(ordinal, freeFileName(name)); noted.failed())
-            warn(noted.message);
-    }
-    const FitsWriteResult written = WriteHeldFrame(name, FrameBufferId::Capture, settings_.save);
-    if (!written.message.empty()) warn(written.message);
-    if (!written.written()) {
+    const std::string path = writeJournaledFrame(journal_, name, ordinal, settings_.save,
+                                                 [this](const std::string& m) { warn(m); });
+    if (path.empty()) {
         writeFailed_ = true;
         return {};
     }
-    if (journaled) {
-        if (const FileOutcome noted = journal_.saved(ordinal, written.path); noted.failed())
-            warn(noted.message);
-    }
-    if (events_.saved) events_.saved(written.path);
-    return written.path;
+    if (events_.saved) events_.saved(path);
+    return path;
 }
 
 void HeadlessPlanHost::setStatus(const std::string&) {}

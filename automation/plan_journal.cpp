@@ -202,4 +202,24 @@ std::vector<std::string> removeStaleFrameParts(const std::string& fileHead) {
     return removed;
 }
 
+std::string writeJournaledFrame(PlanJournal& journal, const std::string& name, long long ordinal,
+                                const HeldFrameSave& options,
+                                const std::function<void(const std::string&)>& warn) {
+    const bool journaled = journal.open();
+    if (journaled) {
+        // The name the writer will take: free now, so a file found there after
+        // a crash is this frame.
+        if (const FileOutcome noted = journal.pending(ordinal, freeFileName(name)); noted.failed())
+            warn(noted.message);
+    }
+    const FitsWriteResult written = WriteHeldFrame(name, FrameBufferId::Capture, options);
+    if (!written.message.empty()) warn(written.message);
+    if (!written.written()) return {};
+    if (journaled) {
+        if (const FileOutcome noted = journal.saved(ordinal, written.path); noted.failed())
+            warn(noted.message);
+    }
+    return written.path;
+}
+
 }  // namespace vesto

@@ -13,10 +13,12 @@
 // name counts as saved: the name was free when the frame began and FITS
 // files only reach their names complete. A plan that ends (its last frame
 // or Force STOP) removes its journal.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "automation/plan_table.h"
+#include "files/frame_save.h"
 #include "platform/atomic_file.h"
 
 namespace vesto {
@@ -65,5 +67,14 @@ private:
 // left in their folder when a run was killed while writing. Returns the
 // paths removed.
 std::vector<std::string> removeStaleFrameParts(const std::string& fileHead);
+
+// Writes the held Capture frame as the plan's `ordinal`-th: noted pending at
+// the free name it will take, written, noted saved. A journal that cannot be
+// written does not hold the frame back (the plan only cannot be resumed); its
+// messages and the writer's go to `warn`. The path written, empty when
+// nothing was.
+std::string writeJournaledFrame(PlanJournal& journal, const std::string& name, long long ordinal,
+                                const HeldFrameSave& options,
+                                const std::function<void(const std::string&)>& warn);
 
 }  // namespace vesto
