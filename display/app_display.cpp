@@ -7,8 +7,10 @@ namespace vesto {
 namespace {
 
 // The picture is drawn into the bitmap's top-left corner, as a row-by-row
-// copy into a larger bitmap would land.
+// copy into a larger bitmap would land. Pixels that a view or a copy of its
+// picture still holds are left to them: the bitmap gets new pixels.
 cv::Mat pictureArea(cv::Mat& bitmap, int width, int height) {
+    if (bitmap.u != nullptr && CV_XADD(&bitmap.u->refcount, 0) > 1) bitmap.release();
     if (bitmap.type() != CV_8UC3 || bitmap.cols < width || bitmap.rows < height)
         bitmap.create(height, width, CV_8UC3);
     return bitmap(cv::Rect(0, 0, width, height));

@@ -5,6 +5,8 @@
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "display/row_split.h"
+
 namespace vesto {
 namespace {
 
@@ -46,15 +48,29 @@ std::vector<AreaReducer::Tap> AreaReducer::taps(int n, int m, float& wholeWeight
 }
 
 AreaReducer::AreaReducer(cv::Size source, cv::Size target, int type)
-    : target_(target), type_(type), channels_(CV_MAT_CN(type)) {
+    : AreaReducer(source, target, type, 0, target.height) {}
+
+AreaReducer::AreaReducer(cv::Size source, cv::Size target, int type, int firstRow, int endRow)
+    : target_(target),
+      type_(type),
+      firstRow_(std::clamp(firstRow, 0, target.height)),
+      endRow_(std::clamp(endRow, firstRow_, target.height)),
+      channels_(CV_MAT_CN(type)) {
     float unused = 0.0f;
     rowTaps_ = taps(source.height, target.height, wholeRowWeight_);
+    // Only the taps of this reducer's rows; they are in source order.
+    std::erase_if(rowTaps_,
+                  [&](const Tap& t) { return t.target < firstRow_ || t.target >= endRow_; });
+    firstSourceRow_ = rowTaps_.empty() ? 0 : rowTaps_.front().source;
+    endSourceRow_ = rowTaps_.empty() ? 0 : rowTaps_.back().source + 1;
+    sourceRow_ = firstSourceRow_;
+    targetRow_ = firstRow_;
     columnTaps_ = taps(source.width, target.width, unused);
     const auto values =
         static_cast<std::size_t>(source.width) * static_cast<std::size_t>(channels_);
     whole_.assign(values, 0);
     partial_.assign(values, 0.0f);
-    out_.create(target, type);
+    out_.create(std::max(endRow_ - firstRow_, 1), target.width, type);
 }
 
 void AreaReducer::addRow(const std::uint8_t* row) {
@@ -83,7 +99,7 @@ void AreaReducer::emitRow() {
     cv::add(partialRow(), scaled_, partialRow());
     // Taps come in target order: each output value is summed in registers.
     const int cn = channels_;
-    auto* d = out_.ptr<std::uint8_t>(targetRow_);
+    auto* d = out_.ptr<std::uint8_t>(targetRow_ - firstRow_);
     float acc[4] = {};
     int current = 0;
     for (const Tap& t : columnTaps_) {
@@ -109,9 +125,14 @@ cv::Mat AreaReducer::partialRow() {
 }
 
 void AreaReducer::finish(cv::Mat& dst) {
-    while (targetRow_ < target_.height) emitRow();
     dst.create(target_, type_);
-    out_.copyTo(dst);
+    finishRows(dst);
+}
+
+void AreaReducer::finishRows(cv::Mat& dst) {
+    while (targetRow_ < endRow_) emitRow();
+    if (endRow_ > firstRow_)
+        out_.rowRange(0, endRow_ - firstRow_).copyTo(dst.rowRange(firstRow_, endRow_));
 }
 
 void resizeArea(const cv::Mat& src, cv::Mat& dst, cv::Size size) {
@@ -120,9 +141,14 @@ void resizeArea(const cv::Mat& src, cv::Mat& dst, cv::Size size) {
         cv::resize(src, dst, size, 0, 0, cv::INTER_AREA);
         return;
     }
-    AreaReducer reducer(src.size(), size, src.type());
-    for (int y = 0; y < src.rows; ++y) reducer.addRow(src.ptr<std::uint8_t>(y));
-    reducer.finish(dst);
+    // Each band writes only its own rows of dst.
+    dst.create(size, src.type());
+    forTwoHalves(size.height, src.total(), [&](int first, int end) {
+        AreaReducer reducer(src.size(), size, src.type(), first, end);
+        for (int y = reducer.firstSourceRow(); y < reducer.endSourceRow(); ++y)
+            reducer.addRow(src.ptr<std::uint8_t>(y));
+        reducer.finishRows(dst);
+    });
 }
 
 }  // namespace vesto

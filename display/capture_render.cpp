@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "display/area_resize.h"
 #include "display/grey_fill.h"
+#include "display/row_split.h"
 
 namespace vesto {
 
@@ -20,27 +22,43 @@ int bayerCodeForModel(std::string_view modelName) {
 
 namespace {
 
-// Rows stretched at a time when the thumbnail is reduced on the way: a band
-// of the largest frame (16 x 12 KB) stays in the cache for the reduction.
-constexpr int kBandRows = 16;
-
 bool reducesToThumb(int width, int height) {
     return width > kThumbSize.width && height > kThumbSize.height;
 }
 
-// The plain grey picture and its thumbnail in one pass over the frame.
+// The plain grey picture and its thumbnail in one pass over the frame, on
+// both cores: each takes a band of thumbnail rows and the frame rows under
+// it. Each frame row is looked up once into the picture's three channels and
+// a grey row, which is reduced in one channel: the three channels of a grey
+// picture are equal, so their reductions are too.
 void greyWithThumb(SampleBytes samples, int width, int height, const StretchTable& lut,
                    cv::Mat& picture, cv::Mat& thumb) {
-    AreaReducer reducer({width, height}, kThumbSize, CV_8UC3);
+    cv::Mat greyThumb(kThumbSize, CV_8UC1);
+    const cv::Size frame(width, height);
+    // The picture rows each band writes: the second band's begin at its first source row.
+    const int middle = kThumbSize.height / 2;
+    const int split =
+        AreaReducer(frame, kThumbSize, CV_8UC1, middle, kThumbSize.height).firstSourceRow();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
-    for (int y0 = 0; y0 < height; y0 += kBandRows) {
-        const int rows = std::min(kBandRows, height - y0);
-        cv::Mat band = picture.rowRange(y0, y0 + rows);
-        stretchToBgr(samples.subspan(static_cast<std::size_t>(y0) * rowBytes), width, rows, lut,
-                     band);
-        for (int y = 0; y < rows; ++y) reducer.addRow(band.ptr<std::uint8_t>(y));
-    }
-    reducer.finish(thumb);
+    forTwoHalves(kThumbSize.height, middle, picture.total(), [&](int first, int end) {
+        AreaReducer reducer(frame, kThumbSize, CV_8UC1, first, end);
+        const int writeFrom = first == 0 ? 0 : split;
+        const int writeTo = end == kThumbSize.height ? height : split;
+        const int from = std::min(writeFrom, reducer.firstSourceRow());
+        const int to = std::max(writeTo, reducer.endSourceRow());
+        std::vector<std::uint8_t> grey(static_cast<std::size_t>(width));
+        std::vector<std::uint8_t> spare(static_cast<std::size_t>(width) * 3);
+        for (int y = from; y < to; ++y) {
+            // A row of the other band's picture is looked up only for this band's thumbnail.
+            const bool writes = y >= writeFrom && y < writeTo;
+            greyAndBgrRow(samples.data() + static_cast<std::size_t>(y) * rowBytes, grey.data(),
+                          writes ? picture.ptr<std::uint8_t>(y) : spare.data(), width, lut.data());
+            if (y >= reducer.firstSourceRow() && y < reducer.endSourceRow())
+                reducer.addRow(grey.data());
+        }
+        reducer.finishRows(greyThumb);
+    });
+    cv::cvtColor(greyThumb, thumb, cv::COLOR_GRAY2BGR);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The per-sample work of every rendering: one table lookup per sample. Shared
-// by the Capture, Preview and Focus renderings.
+// by the Capture, Preview and Focus renderings; a large frame is stretched on
+// both cores, each taking half of the rows.
 #include <cstdint>
 #include <opencv2/core.hpp>
 
@@ -23,5 +24,10 @@ FrameFit stretchToGrey(SampleBytes samples, int width, int height, const Stretch
 // A frame that does not fit leaves bgr black.
 FrameFit stretchToBgr(SampleBytes samples, int width, int height, const StretchTable& lut,
                       cv::Mat& bgr);
+
+// n samples (low byte first) of one row to n grey values, and at the same
+// time to n pixels with the grey value in all three channels.
+void greyAndBgrRow(const std::uint8_t* src, std::uint8_t* grey, std::uint8_t* bgr, int n,
+                   const std::uint8_t* lut);
 
 }  // namespace vesto

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "display/palette.h"
+#include "display/row_split.h"
 
 namespace vesto {
 namespace {
@@ -16,19 +17,12 @@ std::uint64_t barHeight(std::uint32_t count, std::uint32_t scale) {
     return static_cast<std::uint64_t>(count) * 256u / scale;
 }
 
-}  // namespace
-
-FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins) {
-    if (frameFit(samples, width, height) != FrameFit::Fits) {
-        bins.fill(0);
-        return FrameFit::TooLarge;
-    }
-    // Four interleaved counter sets: a frame piles most samples into one or
-    // two bins, and a single set would stall on each increment waiting for the
-    // previous one of the same counter.
+// Counts n samples whose high bytes are every other byte from `high`. Four
+// interleaved counter sets: a frame piles most samples into one or two bins,
+// and a single set would stall on each increment waiting for the previous one
+// of the same counter.
+void countHighBytes(const std::uint8_t* high, std::size_t n, HistogramBins& bins) {
     std::uint32_t part[4][kHistogramBins] = {};
-    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::uint8_t* high = samples.data() + 1;  // low byte first
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         ++part[0][high[2 * i]];
@@ -39,6 +33,26 @@ FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBin
     for (; i < n; ++i) ++part[0][high[2 * i]];
     for (std::size_t k = 0; k < kHistogramBins; ++k)
         bins[k] = part[0][k] + part[1][k] + part[2][k] + part[3][k];
+}
+
+}  // namespace
+
+FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins) {
+    if (frameFit(samples, width, height) != FrameFit::Fits) {
+        bins.fill(0);
+        return FrameFit::TooLarge;
+    }
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::uint8_t* high = samples.data() + 1;  // low byte first
+    // Both cores count half of the rows each into their own bins.
+    HistogramBins halves[2] = {};
+    forTwoHalves(height, n, [&](int first, int end) {
+        const std::size_t begin = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+        const std::size_t count =
+            static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width);
+        countHighBytes(high + 2 * begin, count, halves[first == 0 ? 0 : 1]);
+    });
+    for (std::size_t k = 0; k < kHistogramBins; ++k) bins[k] = halves[0][k] + halves[1][k];
     return FrameFit::Fits;
 }
 

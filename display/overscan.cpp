@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "display/statistics.h"
-
 namespace vesto {
 namespace {
 
@@ -70,9 +68,12 @@ OverscanMeasure measureOverscan(SampleBytes samples, int width, int height,
     if (!rect) return {OverscanOutcome::NoRectangle, 0};
     if (frameFit(samples, width, height) != FrameFit::Fits)
         return {OverscanOutcome::FrameTooLarge, 0};
-    const RegionStats stats = RegionStatistics(samples, width, height, *rect);
-    if (stats.measured.empty()) return {OverscanOutcome::OutsideFrame, 0};
-    return {OverscanOutcome::Measured, static_cast<std::uint16_t>(stats.mean)};
+    // Only the mean is kept: one pass over the strip, whose rows lie a frame
+    // row apart, instead of the four figures of RegionStatistics.
+    const cv::Rect measured = *rect & cv::Rect(0, 0, width, height);
+    if (measured.empty()) return {OverscanOutcome::OutsideFrame, 0};
+    const double mean = cv::mean(frameMat(samples, width, height)(measured))[0];
+    return {OverscanOutcome::Measured, static_cast<std::uint16_t>(static_cast<float>(mean))};
 }
 
 }  // namespace vesto

@@ -67,6 +67,25 @@ TEST_F(AppDisplay, CaptureRenderingFillsTheBitmapAndThumbnail) {
     EXPECT_EQ(App.DisplayBitmap.size(), cv::Size(1200, 10));
 }
 
+TEST_F(AppDisplay, PixelsAViewStillHoldsAreNotDrawnOver) {
+    App.DisplayBitmap.create(300, 400, CV_8UC3);
+    App.DisplayBitmap.setTo(cv::Scalar::all(1));
+    const std::uint8_t* own = App.DisplayBitmap.data;
+    fill(CaptureBuffer, 400 * 300, 0x4000);
+    BuildStretchLut(65535, 0);
+    // Nobody else holds the bitmap: the frame is drawn into its pixels.
+    RenderCaptureFrame(400, 300, {});
+    EXPECT_EQ(App.DisplayBitmap.data, own);
+    EXPECT_EQ(App.DisplayBitmap.at<cv::Vec3b>(0, 0), cv::Vec3b::all(0x40));
+    // A view shows them: the next frame goes to new pixels, the view's stay.
+    const cv::Mat shown = App.DisplayBitmap;
+    fill(CaptureBuffer, 400 * 300, 0x2000);
+    RenderCaptureFrame(400, 300, {});
+    EXPECT_NE(App.DisplayBitmap.data, own);
+    EXPECT_EQ(App.DisplayBitmap.at<cv::Vec3b>(0, 0), cv::Vec3b::all(0x20));
+    EXPECT_EQ(shown.at<cv::Vec3b>(0, 0), cv::Vec3b::all(0x40));
+}
+
 TEST_F(AppDisplay, CaptureNoiseAnalysisSetsTheOverscanLevel) {
     fill(CaptureBuffer, 100 * 90, 2000);
     for (int y = 0; y < 90; ++y)  // the overscan columns 95-99 hold 517
