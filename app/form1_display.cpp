@@ -97,9 +97,12 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     Image1->resize(static_cast<int>(width * App.ZoomFactor),
                    static_cast<int>(height * App.ZoomFactor));
     ScrollBoxChanged();
+    // The view shows DisplayBitmap itself; it lets go, so the frame is drawn
+    // into the same pixels, and shows them again stretched to its size.
+    Image1->releasePicture();
     noteView(vesto::RenderCaptureFrame(width, height, captureMenuTicks()));
     StatusBar1->setPanelText(0, QString::fromStdString(vesto::frameSizeText(width, height)));
-    ShowImage(renderedPart(App.DisplayBitmap, width, height), Image1);
+    Image1->sharePicture(renderedPart(App.DisplayBitmap, width, height));
 }
 
 // The focus window: 800 x 200 of the strip, the part the focus star is in,
@@ -140,9 +143,10 @@ void TForm1::ShowPreviewFrame(int width, int height, int areaWidth, int areaHeig
     guides.cross = ButtonCross->text() == QString("+");
     guides.grid = ButtonGrid->text() == QString::fromUtf8("\u2593\u2593");
     guides.circles = ButtonCircle->text() == QString::fromUtf8("\u25CE");
+    Image1->releasePicture();
     noteView(
         vesto::RenderPreviewFrame(width, height, areaWidth, areaHeight, centerX, centerY, guides));
-    ShowImage(renderedPart(App.PreviewBitmap, width, height), Image1);
+    Image1->sharePicture(renderedPart(App.PreviewBitmap, width, height));
 }
 
 void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer) {

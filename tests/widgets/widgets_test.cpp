@@ -114,6 +114,65 @@ private slots:
         QVERIFY(view.picture().isNull());
     }
 
+    // A shared picture is shown from its own pixels; copies of it keep them.
+    void imageViewSharesPixelsWithoutACopy() {
+        vesto::ImageView view;
+        QImage kept;
+        const std::uint8_t* pixels = nullptr;
+        {
+            cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));
+            pixels = bgr.data;
+            view.sharePicture(bgr);
+            QVERIFY(view.sharesPicture());
+            QCOMPARE(view.picture().constBits(), pixels);
+            QCOMPARE(view.picture().pixel(2, 1), qRgb(30, 20, 10));
+            kept = view.picture();
+        }
+        view.releasePicture();
+        QVERIFY(view.picture().isNull());
+        QCOMPARE(kept.constBits(), pixels);  // still alive after the Mat and the view let go
+        QCOMPARE(kept.pixel(0, 0), qRgb(30, 20, 10));
+
+        // Drawing on the canvas never reaches shared pixels.
+        cv::Mat grey(4, 4, CV_8UC1, cv::Scalar(50));
+        view.sharePicture(grey);
+        QCOMPARE(view.picture().pixel(3, 3), qRgb(50, 50, 50));
+        view.setPen(QPen(QColor(255, 0, 0), 1));
+        view.moveTo({0, 0});
+        view.canvas();
+        view.lineTo({3, 0});
+        QVERIFY(!view.sharesPicture());
+        QCOMPARE(view.canvas().pixel(1, 0), qRgb(255, 0, 0));
+        QCOMPARE(grey.at<std::uint8_t>(0, 1), std::uint8_t{50});
+    }
+
+    // The control stretches a shared picture as it paints: whole blocks of one
+    // pixel each when enlarging, area means when reducing.
+    void imageViewStretchesSharedPicturesWhenPainting() {
+        cv::Mat bgr(2, 2, CV_8UC3, cv::Scalar(0, 0, 0));
+        bgr.at<cv::Vec3b>(0, 1) = cv::Vec3b(200, 100, 40);
+        bgr.at<cv::Vec3b>(1, 0) = cv::Vec3b(8, 8, 8);
+        vesto::ImageView view;
+        view.sharePicture(bgr);
+        view.resize(6, 6);  // three times
+        const QImage enlarged = view.grab().toImage();
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const cv::Vec3b s = bgr.at<cv::Vec3b>(y / 3, x / 3);
+                QCOMPARE(enlarged.pixel(x, y), qRgb(s[2], s[1], s[0]));
+            }
+
+        // 4 x 2 -> 2 x 1: each shown pixel is the mean of a 2 x 2 block.
+        const cv::Mat wide = (cv::Mat_<std::uint8_t>(2, 4) << 0, 40, 200, 200,  //
+                              80, 40, 100, 100);
+        view.sharePicture(wide);
+        view.resize(2, 1);
+        const QImage reduced = view.grab().toImage();
+        QCOMPARE(reduced.pixel(0, 0), qRgb(40, 40, 40));
+        QCOMPARE(reduced.pixel(1, 0), qRgb(150, 150, 150));
+        QCOMPARE(view.picture().size(), QSize(4, 2));  // the picture itself stays 1:1
+    }
+
     void imageViewPenDrawsFromItsPosition() {
         vesto::ImageView view;
         view.resize(10, 6);
