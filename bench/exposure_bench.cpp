@@ -3,8 +3,11 @@
 // with the simulated camera's 20 MB/s download: every wait pumps messages
 // every 10 ms, and the longest gap shows what the user feels as a frozen
 // window. The hand-off renders the frame and its histogram as the main window
-// does. Reported as counters (milliseconds) and as a multiple of the 10 ms
-// poll interval.
+// does without its windows: the rendering with its thumbnail, the screen
+// view, the histogram with its pictures and the overscan measurement (the
+// NVX66 frame needs no decoding). Reported as counters (milliseconds, the
+// hand-off's stages beside its total) and as a multiple of the 10 ms poll
+// interval.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include "app/model_selection.h"
 #include "app/model_table.h"
 #include "display/app_display.h"
+#include "display/navigation.h"
 #include "driver/camera_driver.h"
 #include "platform/clock.h"
 #include "sim/simulator.h"
@@ -34,6 +38,10 @@ void timedPump() {
     lastPump = now;
 }
 
+double msBetween(Tick::time_point from, Tick::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 class RenderingHost final : public ExposureHost {
 public:
     RegisterInputs registerInputs(ExposureMode) override {
@@ -50,11 +58,18 @@ public:
         const auto start = Tick::now();
         App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
         RenderCaptureFrame(frame.width, frame.height, CaptureMenuTicks{});
+        const auto rendered = Tick::now();
+        const cv::Mat screenView = screenViewPicture(App.ThumbImage, 100, 100, 100, 100);
+        benchmark::DoNotOptimize(screenView.data);
         DrawHistogram(frame.width, frame.height, FrameBufferId::Capture);
-        handOffMs = std::chrono::duration<double, std::milli>(Tick::now() - start).count();
+        const auto counted = Tick::now();
+        MeasureOverscanLevel(FrameBufferId::Capture, frame.width, frame.height);
+        handOffMs = msBetween(start, Tick::now());
+        renderMs = msBetween(start, rendered);
+        histogramMs = msBetween(rendered, counted);
     }
     void warn(const std::string&) override {}
-    double handOffMs = 0;
+    double handOffMs = 0, renderMs = 0, histogramMs = 0;
 };
 
 void BM_LongestPumpGapDuringCapture(benchmark::State& state) {
@@ -83,6 +98,8 @@ void BM_LongestPumpGapDuringCapture(benchmark::State& state) {
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["gap_per_poll"] = longestGapMs / 10.0;
     state.counters["handoff_ms"] = host.handOffMs;
+    state.counters["render_ms"] = host.renderMs;
+    state.counters["histogram_ms"] = host.histogramMs;
     state.counters["capture_ms"] = captureMs;
     state.counters["frame_MB"] = App.DownloadTotal / 1e6;
 }
