@@ -20,6 +20,7 @@
 #include "app/form1.h"
 #include "bench/focus_frames.h"
 #include "bench/ratio_table.h"
+#include "bench/window_main.h"
 #include "platform/clock.h"
 #include "sim/simulator.h"
 
@@ -80,12 +81,6 @@ BENCHMARK(BM_FocusFrameInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vesto::bench::printRatioTable("Median time per frame as a multiple of the baseline:");
-    benchmark::Shutdown();
-    return 0;
+    return vesto::bench::runWindowBenchmarks(
+        argc, argv, "Median time per frame as a multiple of the baseline:");
 }

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include "app/form1.h"
 #include "bench/focus_frames.h"
 #include "bench/ratio_table.h"
+#include "bench/window_main.h"
 #include "display/app_display.h"
 #include "display/area_resize.h"
 #include "display/capture_render.h"
@@ -177,16 +177,11 @@ BENCHMARK(BM_CaptureHandOffStages)->Unit(benchmark::kMillisecond)->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vesto::bench::printRatioTable(
-        "Median time of each hand-off stage as a multiple of memcpy of the bytes it touches:");
-    std::printf("\nMedian time of each stage (ms):\n");
-    for (const auto& [name, ms] : stageMs())
-        std::printf("  %-60s %8.2f\n", name.c_str(), median(ms));
-    benchmark::Shutdown();
-    return 0;
+    return vesto::bench::runWindowBenchmarks(
+        argc, argv,
+        "Median time of each hand-off stage as a multiple of memcpy of the bytes it touches:", [] {
+            std::printf("\nMedian time of each stage (ms):\n");
+            for (const auto& [name, ms] : stageMs())
+                std::printf("  %-60s %8.2f\n", name.c_str(), median(ms));
+        });
 }

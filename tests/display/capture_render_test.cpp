@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/area_resize.h"
+#include "display/grey_fill.h"
 #include "display/overlay_text.h"
 #include "display/stretch.h"
 #include "test_frame.h"
@@ -101,6 +102,33 @@ TEST(CaptureRender, ColourSensorsAreDemosaickedWithTheirModelsPattern) {
             for (int x = 2; x < 6; ++x)
                 EXPECT_EQ(px(picture, x, y), cv::Vec3b(50, 100, 200))
                     << c.model << " at " << x << "," << y;
+    }
+}
+
+TEST(CaptureRender, LargeColourFramesEqualTheWholeFrameConversion) {
+    // A large frame is converted in chunks of rows on both cores; the picture
+    // must be the conversion of the whole grey frame and the thumbnail its
+    // reduction, for every pattern and for heights that end a chunk short.
+    cv::RNG rng(9);
+    const StretchTable lut = tableFor(50000, 3000);
+    for (const cv::Size size :
+         {cv::Size(1001, 757), cv::Size(4144, 300), cv::Size(300, 131), cv::Size(640, 162)}) {
+        TestFrame frame(size.width, size.height);
+        for (auto& s : frame.samples) s = static_cast<std::uint16_t>(rng.uniform(0, 65536));
+        for (const char* model : {"NVX42L", "NVX57", "NVX53"}) {
+            CaptureRenderOptions options;
+            options.colorCamera = true;
+            options.bayerCode = bayerCodeForModel(model);
+            cv::Mat picture, thumb, grey, expected, expectedThumb;
+            renderCaptureFrame(frame.data(), size.width, size.height, lut, options, picture, thumb);
+            stretchToGrey(frame.data(), size.width, size.height, lut, grey);
+            cv::cvtColor(grey, expected, options.bayerCode);
+            resizeArea(expected, expectedThumb, {196, 128});
+            const cv::Mat pictureDiffers = picture != expected;
+            const cv::Mat thumbDiffers = thumb != expectedThumb;
+            EXPECT_EQ(cv::countNonZero(pictureDiffers.reshape(1)), 0) << size << model;
+            EXPECT_EQ(cv::countNonZero(thumbDiffers.reshape(1)), 0) << size << model;
+        }
     }
 }
 
