@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "display/frame.h"
 
 class QAction;
 class QActionGroup;
@@ -170,7 +173,9 @@ public:
     void ShowImage(const cv::Mat& image, vesto::ImageView* control);
     // The buffer's frame counted and drawn; refused while a download writes
     // it or when the size does not fit it (status panel 6 says why).
-    void DrawHistogram(int width, int height, vesto::FrameBufferId buffer);
+    void DrawHistogram(int width, int height, vesto::FrameBufferId buffer,
+                       const vesto::HistogramBins* counted = nullptr);
+    void HandOffCaptureFrame(int width, int height, bool measuresOverscan);
     // The open mode's levels from the two bars, kept in order; the table is
     // rebuilt and the open mode rendered again.
     void ApplyWhiteLevel();
@@ -471,5 +476,8 @@ private:
         int width = 0, height = 0;
         vesto::FrameBufferId buffer{};
     } histogramFrame_;
+    // The bins the last ShowCaptureFrame counted on its way over the frame,
+    // for the histogram of the hand-off that rendered it.
+    std::optional<vesto::HistogramBins> renderedHistogram_;
     bool histogramZoomed_ = false;  // off at every start
 };

@@ -100,7 +100,9 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     // The view shows DisplayBitmap itself; it lets go, so the frame is drawn
     // into the same pixels, and shows them again stretched to its size.
     Image1->releasePicture();
-    noteView(vesto::RenderCaptureFrame(width, height, captureMenuTicks()));
+    vesto::CaptureRenderResult rendered;
+    noteView(vesto::RenderCaptureFrame(width, height, captureMenuTicks(), &rendered));
+    renderedHistogram_ = rendered.histogram;
     StatusBar1->setPanelText(0, QString::fromStdString(vesto::frameSizeText(width, height)));
     Image1->sharePicture(renderedPart(App.DisplayBitmap, width, height));
 }
@@ -149,8 +151,9 @@ void TForm1::ShowPreviewFrame(int width, int height, int areaWidth, int areaHeig
     Image1->sharePicture(renderedPart(App.PreviewBitmap, width, height));
 }
 
-void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer) {
-    const vesto::HistogramShow show = vesto::DrawHistogram(width, height, buffer);
+void TForm1::DrawHistogram(int width, int height, vesto::FrameBufferId buffer,
+                           const vesto::HistogramBins* counted) {
+    const vesto::HistogramShow show = vesto::DrawHistogram(width, height, buffer, counted);
     if (show.read.outcome == vesto::FrameReadOutcome::Downloading) return;
     if (!show.read.ok()) showWarning(QString::fromStdString(vesto::viewMessage(show.read)));
     histogramFrame_ = {true, width, height, buffer};

@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "acquisition/exposure_dispatch.h"
 #include "app/app_state.h"
@@ -102,13 +103,7 @@ public:
     void handOff(const vesto::FrameHandOff& frame) override {
         switch (frame.mode) {
             case ExposureMode::Capture:
-                App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
-                form_.ShowCaptureFrame(frame.width, frame.height);
-                form_.DrawScreenView(100, 100, 100, 100);
-                form_.DrawHistogram(frame.width, frame.height, vesto::FrameBufferId::Capture);
-                if (frame.measuresOverscan)
-                    vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth,
-                                                App.FrameHeight);
+                form_.HandOffCaptureFrame(frame.width, frame.height, frame.measuresOverscan);
                 return;
             case ExposureMode::Preview:
                 form_.ShowPreviewFrame(frame.width, frame.height, 200, 100, App.FocusCenterX,
@@ -292,4 +287,16 @@ void TForm1::ButtonStopClick() {
     if (!App.ExposureBusy || !stoppable(App.ModelName)) return;
     Timer1->stop();
     vesto::requestStop();
+}
+
+// A Capture frame that has just arrived: rendered (counting its histogram on
+// the way), the screen view, the histogram's pictures, the overscan level.
+void TForm1::HandOffCaptureFrame(int width, int height, bool measuresOverscan) {
+    App.DisplayBitmap.create(height, width, CV_8UC3);
+    ShowCaptureFrame(width, height);
+    const std::optional<vesto::HistogramBins> counted = std::exchange(renderedHistogram_, {});
+    DrawScreenView(100, 100, 100, 100);
+    DrawHistogram(width, height, vesto::FrameBufferId::Capture, counted ? &*counted : nullptr);
+    if (measuresOverscan)
+        vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth, App.FrameHeight);
 }

@@ -3,9 +3,9 @@
 // with the simulated camera's 20 MB/s download: every wait pumps messages
 // every 10 ms, and the longest gap shows what the user feels as a frozen
 // window. The hand-off renders the frame and its histogram as the main window
-// does without its windows: the rendering with its thumbnail, the screen
-// view, the histogram with its pictures and the overscan measurement (the
-// NVX66 frame needs no decoding). Reported as counters (milliseconds, the
+// does without its windows: the rendering with its thumbnail (counting the
+// histogram on its way), the screen view, the histogram's pictures and the
+// overscan measurement (the NVX66 frame needs no decoding). Reported as counters (milliseconds, the
 // hand-off's stages beside its total) and as a multiple of the 10 ms poll
 // interval.
 #include <benchmark/benchmark.h>
@@ -57,11 +57,14 @@ public:
     void handOff(const FrameHandOff& frame) override {
         const auto start = Tick::now();
         App.DisplayBitmap.create(frame.height, frame.width, CV_8UC3);
-        RenderCaptureFrame(frame.width, frame.height, CaptureMenuTicks{});
+        CaptureRenderResult result;
+        RenderCaptureFrame(frame.width, frame.height, CaptureMenuTicks{}, &result);
         const auto rendered = Tick::now();
         const cv::Mat screenView = screenViewPicture(App.ThumbImage, 100, 100, 100, 100);
         benchmark::DoNotOptimize(screenView.data);
-        DrawHistogram(frame.width, frame.height, FrameBufferId::Capture);
+        // The rendering counted the frame as it drew it.
+        DrawHistogram(frame.width, frame.height, FrameBufferId::Capture,
+                      result.histogram ? &*result.histogram : nullptr);
         const auto counted = Tick::now();
         MeasureOverscanLevel(FrameBufferId::Capture, frame.width, frame.height);
         handOffMs = msBetween(start, Tick::now());
@@ -82,6 +85,12 @@ void BM_LongestPumpGapDuringCapture(benchmark::State& state) {
     openCamera(App.DeviceName);
     App.BinMode = 1;
     BuildStretchLut(65535, 0);
+    // Opening the Capture panel sizes the picture and draws it (black, no
+    // frame taken yet), so its pages exist before the first hand-off, as in
+    // the window.
+    const FrameSizes sizes = *frameSizesFor("NVX66");
+    App.DisplayBitmap.create(sizes.capture[0].height, sizes.capture[0].width, CV_8UC3);
+    RenderCaptureFrame(sizes.capture[0].width, sizes.capture[0].height, CaptureMenuTicks{});
     setMessagePump(timedPump);
 
     RenderingHost host;

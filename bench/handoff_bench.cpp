@@ -163,11 +163,7 @@ void BM_CaptureHandOffStages(benchmark::State& state) {
         }
         form.N111->trigger();
         timer.time("whole window hand-off at 1X with its first paint", 5 * n, [&] {
-            App.DisplayBitmap.create(h, w, CV_8UC3);
-            form.ShowCaptureFrame(w, h);
-            form.DrawScreenView(100, 100, 100, 100);
-            form.DrawHistogram(w, h, FrameBufferId::Capture);
-            MeasureOverscanLevel(FrameBufferId::Capture, w, h);
+            form.HandOffCaptureFrame(w, h, true);
             window.paintView();
         });
     }

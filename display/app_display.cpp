@@ -81,10 +81,16 @@ FrameRead RenderPreviewFrame(int width, int height, int areaWidth, int areaHeigh
     return read;
 }
 
-HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer) {
+HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer,
+                            const HistogramBins* counted) {
     HistogramShow show;
     show.read = checkFrameRead(buffer, width, height);
     if (show.read.outcome == FrameReadOutcome::Downloading) return show;
+    if (counted) {
+        App.Histogram = *counted;
+        show.pictures = histogramPictures(App.Histogram, App.ThermalPalette);
+        return show;
+    }
     show.pictures =
         drawHistogram(frameBuffer(buffer), width, height, App.Histogram, App.ThermalPalette);
     return show;

@@ -57,11 +57,14 @@ FrameRead RenderPreviewFrame(int width, int height, int areaWidth, int areaHeigh
 // Counts the buffer's frame into App.Histogram and draws the two pictures,
 // the strip coloured through App.ThermalPalette. While the buffer downloads,
 // App.Histogram keeps the last frame's counts and no pictures are made.
+// `counted`: the frame's bins, counted by the rendering just made of it, taken
+// instead of counting the frame again.
 struct HistogramShow {
     FrameRead read;
     HistogramPictures pictures;
 };
-HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer);
+HistogramShow DrawHistogram(int width, int height, FrameBufferId buffer,
+                            const HistogramBins* counted = nullptr);
 
 // The buffer's frame between the two levels, as the zoomed histogram chart.
 // App.Histogram is not touched. While the buffer downloads no chart is made.

@@ -32,6 +32,9 @@ struct CaptureRenderOptions {
 struct CaptureRenderResult {
     FrameFit fit = FrameFit::Fits;
     std::optional<NoiseAnalysisResult> noise;  // present when the noise analysis ran
+    // The frame's histogram, when the rendering counted it on its way over
+    // the samples (a plain grey picture); the same bins countHistogram gives.
+    std::optional<HistogramBins> histogram;
 };
 
 // Renders the frame 1:1 into picture (made 8-bit, 3 channels, width x height

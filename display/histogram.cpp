@@ -17,25 +17,24 @@ std::uint64_t barHeight(std::uint32_t count, std::uint32_t scale) {
     return static_cast<std::uint64_t>(count) * 256u / scale;
 }
 
-// Counts n samples whose high bytes are every other byte from `high`. Four
-// interleaved counter sets: a frame piles most samples into one or two bins,
-// and a single set would stall on each increment waiting for the previous one
-// of the same counter.
-void countHighBytes(const std::uint8_t* high, std::size_t n, HistogramBins& bins) {
-    std::uint32_t part[4][kHistogramBins] = {};
+}  // namespace
+
+void HighByteCounter::add(const std::uint8_t* samples, std::size_t count) {
+    const std::uint8_t* high = samples + 1;
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        ++part[0][high[2 * i]];
-        ++part[1][high[2 * i + 2]];
-        ++part[2][high[2 * i + 4]];
-        ++part[3][high[2 * i + 6]];
+    for (; i + 4 <= count; i += 4) {
+        ++part_[0][high[2 * i]];
+        ++part_[1][high[2 * i + 2]];
+        ++part_[2][high[2 * i + 4]];
+        ++part_[3][high[2 * i + 6]];
     }
-    for (; i < n; ++i) ++part[0][high[2 * i]];
-    for (std::size_t k = 0; k < kHistogramBins; ++k)
-        bins[k] = part[0][k] + part[1][k] + part[2][k] + part[3][k];
+    for (; i < count; ++i) ++part_[0][high[2 * i]];
 }
 
-}  // namespace
+void HighByteCounter::addTo(HistogramBins& bins) const {
+    for (std::size_t k = 0; k < kHistogramBins; ++k)
+        bins[k] += part_[0][k] + part_[1][k] + part_[2][k] + part_[3][k];
+}
 
 FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins) {
     if (frameFit(samples, width, height) != FrameFit::Fits) {
@@ -43,16 +42,17 @@ FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBin
         return FrameFit::TooLarge;
     }
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::uint8_t* high = samples.data() + 1;  // low byte first
-    // Both cores count half of the rows each into their own bins.
-    HistogramBins halves[2] = {};
+    // Both cores count half of the rows each into their own counters.
+    HighByteCounter halves[2];
     forTwoHalves(height, n, [&](int first, int end) {
         const std::size_t begin = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
         const std::size_t count =
             static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width);
-        countHighBytes(high + 2 * begin, count, halves[first == 0 ? 0 : 1]);
+        halves[first == 0 ? 0 : 1].add(samples.data() + 2 * begin, count);
     });
-    for (std::size_t k = 0; k < kHistogramBins; ++k) bins[k] = halves[0][k] + halves[1][k];
+    bins.fill(0);
+    halves[0].addTo(bins);
+    halves[1].addTo(bins);
     return FrameFit::Fits;
 }
 
@@ -89,8 +89,14 @@ cv::Mat densityStrip(const HistogramBins& bins, const Palette& palette) {
 
 HistogramPictures drawHistogram(SampleBytes samples, int width, int height, HistogramBins& bins,
                                 const Palette& thermalPalette) {
+    const FrameFit fit = countHistogram(samples, width, height, bins);
+    HistogramPictures pictures = histogramPictures(bins, thermalPalette);
+    pictures.fit = fit;
+    return pictures;
+}
+
+HistogramPictures histogramPictures(const HistogramBins& bins, const Palette& thermalPalette) {
     HistogramPictures pictures;
-    pictures.fit = countHistogram(samples, width, height, bins);
     cv::resize(densityStrip(bins, thermalPalette), pictures.strip, kDensityStripSize, 0, 0,
                cv::INTER_CUBIC);
     cv::resize(histogramChart(bins), pictures.chart, kHistogramPictureSize, 0, 0, cv::INTER_CUBIC);

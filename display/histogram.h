@@ -8,6 +8,21 @@
 
 namespace vesto {
 
+// Counts samples (16-bit, low byte first) into the bins of their high bytes,
+// a row at a time, so a pass that reads the frame for another reason can
+// count it on the way. Four interleaved counter sets: a frame piles most
+// samples into one or two bins, and a single set would stall on each
+// increment waiting for the previous one of the same counter.
+class HighByteCounter {
+public:
+    void add(const std::uint8_t* samples, std::size_t count);
+    // Adds what was counted to bins.
+    void addTo(HistogramBins& bins) const;
+
+private:
+    std::uint32_t part_[4][kHistogramBins] = {};
+};
+
 // Clears bins and counts every sample into the bin of its high byte. A frame
 // that does not fit the samples' buffer leaves the bins empty.
 FrameFit countHistogram(SampleBytes samples, int width, int height, HistogramBins& bins);
@@ -38,5 +53,7 @@ struct HistogramPictures {
 // sizes with bicubic interpolation.
 HistogramPictures drawHistogram(SampleBytes samples, int width, int height, HistogramBins& bins,
                                 const Palette& thermalPalette);
+// Both pictures of bins already counted.
+HistogramPictures histogramPictures(const HistogramBins& bins, const Palette& thermalPalette);
 
 }  // namespace vesto

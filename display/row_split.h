@@ -1,8 +1,10 @@
 #pragma once
 // Work on a large picture shared by both cores: the rows (or any other index
-// range) in two halves, the first on a helper thread started and joined here,
-// the second on the caller. Small jobs stay on the caller, where a thread
-// would cost more than it saves. Each half must write only its own part.
+// range) in two halves, run at the same time on OpenCV's thread pool (the
+// caller among its threads) and both finished on return. Within a half,
+// OpenCV's own loops run on that half's thread. Small jobs stay on the
+// caller, where handing them over would cost more than it saves. Each half
+// must write only its own part.
 #include <cstddef>
 #include <functional>
 

@@ -7,6 +7,7 @@
 
 #include "display/area_resize.h"
 #include "display/grey_fill.h"
+#include "display/histogram.h"
 #include "display/overlay_text.h"
 #include "display/stretch.h"
 #include "test_frame.h"
@@ -196,20 +197,59 @@ TEST(CaptureRender, ThumbnailIsAreaInterpolatedAndShowsTheMarks) {
     EXPECT_EQ(px(boxedThumb, 150, 120), cv::Vec3b::all(60));
 }
 
-TEST(CaptureRender, PlainThumbnailTakenOnTheWayEqualsReducingThePicture) {
-    // The grey picture without marks is reduced band by band while it is
-    // rendered; the result must be the reduction of the finished picture.
+TEST(CaptureRender, PlainThumbnailAndHistogramTakenOnTheWayEqualTheirOwnPasses) {
+    // The grey picture without marks is reduced and counted band by band while
+    // it is rendered; the results must be the reduction of the finished
+    // picture and the histogram of the frame. Sizes split between both cores
+    // or not, with rows that fall to neither band's thumbnail rows.
     cv::RNG rng(7);
     for (cv::Size size : {cv::Size(1001, 757), cv::Size(300, 129), cv::Size(4144, 300)}) {
         TestFrame frame(size.width, size.height);
         for (auto& s : frame.samples) s = static_cast<std::uint16_t>(rng.uniform(0, 65536));
         cv::Mat picture, thumb, expected;
-        renderCaptureFrame(frame.data(), size.width, size.height, tableFor(40000, 2000), {},
-                           picture, thumb);
+        const CaptureRenderResult result = renderCaptureFrame(
+            frame.data(), size.width, size.height, tableFor(40000, 2000), {}, picture, thumb);
         resizeArea(picture, expected, {196, 128});
         ASSERT_EQ(thumb.size(), cv::Size(196, 128));
         cv::Mat differs = thumb != expected;
         EXPECT_EQ(cv::countNonZero(differs.reshape(1)), 0) << size;
+        HistogramBins bins{};
+        countHistogram(frame.data(), size.width, size.height, bins);
+        ASSERT_TRUE(result.histogram.has_value()) << size;
+        EXPECT_EQ(*result.histogram, bins) << size;
+    }
+}
+
+TEST(CaptureRender, ColourPicturesCountTheHistogramOnTheWay) {
+    cv::RNG rng(11);
+    for (cv::Size size : {cv::Size(1002, 758), cv::Size(300, 130)}) {
+        TestFrame frame(size.width, size.height);
+        for (auto& s : frame.samples) s = static_cast<std::uint16_t>(rng.uniform(0, 65536));
+        CaptureRenderOptions colour;
+        colour.colorCamera = true;
+        colour.bayerCode = cv::COLOR_BayerGR2BGR;
+        cv::Mat picture, thumb;
+        const CaptureRenderResult result = renderCaptureFrame(
+            frame.data(), size.width, size.height, tableFor(65535, 0), colour, picture, thumb);
+        HistogramBins bins{};
+        countHistogram(frame.data(), size.width, size.height, bins);
+        ASSERT_TRUE(result.histogram.has_value()) << size;
+        EXPECT_EQ(*result.histogram, bins) << size;
+    }
+}
+
+TEST(CaptureRender, PicturesWithMarksLeaveTheHistogramToItsOwnPass) {
+    const TestFrame frame(784, 512, 1234);
+    CaptureRenderOptions noise;
+    noise.noiseAnalysis = true;
+    CaptureRenderOptions box;
+    box.imageAreaBox = true;
+    box.imageArea = cv::Rect(2, 2, 700, 500);
+    for (const CaptureRenderOptions& options : {noise, box}) {
+        cv::Mat picture, thumb;
+        EXPECT_FALSE(
+            renderCaptureFrame(frame.data(), 784, 512, tableFor(65535, 0), options, picture, thumb)
+                .histogram.has_value());
     }
 }
 

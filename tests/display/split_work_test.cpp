@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <opencv2/imgproc.hpp>
 #include <thread>
 #include <vector>
@@ -61,13 +62,23 @@ TEST(SplitWork, EveryIndexOnceInTwoHalvesOnlyWhenLarge) {
     }
 }
 
-TEST(SplitWork, LargeJobsUseAHelperThread) {
-    std::atomic<int> elsewhere{0};
-    const std::thread::id caller = std::this_thread::get_id();
+TEST(SplitWork, LargeJobsRunBothHalvesAtOnce) {
+    // Each half waits for the other to begin: run one after the other on one
+    // thread, the first would wait in vain.
+    std::atomic<int> begun{0};
+    std::atomic<bool> together{true};
     forTwoHalves(2, kSplitMinPixels, [&](int, int) {
-        if (std::this_thread::get_id() != caller) ++elsewhere;
+        ++begun;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (begun.load() < 2) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                together = false;
+                return;
+            }
+            std::this_thread::yield();
+        }
     });
-    EXPECT_EQ(elsewhere.load(), 1);
+    EXPECT_TRUE(together.load());
 }
 
 TEST(SplitWork, BandsOfAReductionMakeTheWholeReduction) {
