@@ -6,8 +6,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesto {
+
+// A keyword from the header a network camera wrote into its own image, kept
+// as its text so that it can be written again as it came.
+struct DeviceKeyword {
+    enum class Kind : std::uint8_t { Text, Integer, Real, Logical, Comment, History };
+    std::string name;  // upper-case, as the card had it
+    Kind kind = Kind::Text;
+    std::string value;  // Text without its quotes; the number or T/F as written; commentary text
+    std::string comment;
+
+    bool operator==(const DeviceKeyword&) const = default;
+};
 
 // The header values of one frame, noted by the exposure routine when it starts
 // the exposure. Every keyword of a saved frame is written from here.
@@ -32,6 +45,9 @@ struct FrameValues {
     // been read, the target and the drive in percent while the cooler
     // regulates (CCD-TEMP, SET-TEMP, COOLPWR).
     std::optional<double> FrameCcdTemperature, FrameSetTemperature, FrameCoolerPower;
+    // What the camera's own header said (a network camera's); written after
+    // the keywords above where it adds a keyword they lack.
+    std::vector<DeviceKeyword> FrameDeviceKeywords;
 
     // The integration the frame really collected: what was asked, or the
     // time until STOP.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vesto::indi {
@@ -26,6 +27,96 @@ FitsBlobFrame refused(std::string message) {
     FitsBlobFrame f;
     f.message = "the camera's frame " + std::move(message);
     return f;
+}
+
+// Keywords that describe a file's layout or check its bytes: the file we
+// write has its own.
+constexpr std::string_view kStructural[] = {"SIMPLE", "BITPIX",   "EXTEND",  "BZERO",
+                                            "BSCALE", "PCOUNT",   "GCOUNT",  "END",
+                                            "BLANK",  "CHECKSUM", "DATASUM", "CONTINUE"};
+// cfitsio's own lines, in every file it makes (ours too).
+constexpr std::string_view kLibraryComments[] = {
+    "FITS (Flexible Image Transport System) format is defined in 'Astronomy",
+    "and Astrophysics', volume 376, page 359; bibcode: 2001A&A...376..359H"};
+
+bool structural(std::string_view name) {
+    if (name.starts_with("NAXIS")) return true;
+    return std::find(std::begin(kStructural), std::end(kStructural), name) != std::end(kStructural);
+}
+
+std::string_view trimmedText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// 'It''s' -> It's; the blanks that pad a string value to eight characters go.
+std::string unquoted(std::string_view value) {
+    value = trimmedText(value);
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'')
+        return std::string(value);
+    std::string text;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        text += value[i];
+        if (value[i] == '\'' && value[i + 1] == '\'') ++i;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The header's keywords, as the file gives them; a card cfitsio cannot read
+// is left out rather than failing the frame.
+std::vector<DeviceKeyword> deviceKeywords(fitsfile* file) {
+    std::vector<DeviceKeyword> keywords;
+    int count = 0, more = 0, status = 0;
+    fits_get_hdrspace(file, &count, &more, &status);
+    for (int i = 1; i <= count && status == 0; ++i) {
+        char name[FLEN_KEYWORD] = {}, value[FLEN_VALUE] = {}, comment[FLEN_COMMENT] = {};
+        fits_read_keyn(file, i, name, value, comment, &status);
+        if (status != 0) break;
+        const std::string_view key = name;
+        if (key.empty() || structural(key) || key.size() > 8) continue;
+        DeviceKeyword d;
+        d.name = key;
+        using Kind = DeviceKeyword::Kind;
+        if (key == "COMMENT" || key == "HISTORY") {
+            d.kind = key == "COMMENT" ? Kind::Comment : Kind::History;
+            d.value = trimmedText(comment);
+            if (d.value.empty() ||
+                std::find(std::begin(kLibraryComments), std::end(kLibraryComments), d.value) !=
+                    std::end(kLibraryComments))
+                continue;
+            keywords.push_back(std::move(d));
+            continue;
+        }
+        char type = 0;
+        int typeStatus = 0;
+        if (fits_get_keytype(value, &type, &typeStatus) != 0) continue;  // no value
+        switch (type) {
+            case 'C':
+                d.kind = Kind::Text;
+                d.value = unquoted(value);
+                break;
+            case 'L':
+                d.kind = Kind::Logical;
+                d.value = trimmedText(value);
+                break;
+            case 'I':
+                d.kind = Kind::Integer;
+                d.value = trimmedText(value);
+                break;
+            case 'F':
+                d.kind = Kind::Real;
+                d.value = trimmedText(value);
+                break;
+            default:
+                continue;  // complex numbers: no camera writes them
+        }
+        d.comment = trimmedText(comment);
+        keywords.push_back(std::move(d));
+    }
+    fits_clear_errmsg();
+    return keywords;
 }
 
 }  // namespace
@@ -105,6 +196,7 @@ FitsBlobFrame readFitsBlob(std::span<const std::uint8_t> blob, std::uint8_t* buf
     frame.width = static_cast<int>(width);
     frame.height = static_cast<int>(height);
     frame.bitpix = bitpix;
+    frame.keywords = deviceKeywords(raw);
     return frame;
 }
 

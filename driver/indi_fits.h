@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "app/frame_values.h"
 
 namespace vesto::indi {
 
@@ -14,6 +17,11 @@ struct FitsBlobFrame {
     int width = 0, height = 0;
     int bitpix = 0;       // as the file stores its samples: 8, 16 or 32
     std::string message;  // why the frame was refused; empty when it was read
+    // The camera's own keywords in the order of its header, without those
+    // that describe the file's structure (SIMPLE, BITPIX, NAXISn, EXTEND,
+    // BZERO, BSCALE, ...), which belong to the file we write, and without the
+    // two COMMENT lines cfitsio writes into every file it makes.
+    std::vector<DeviceKeyword> keywords;
     bool read() const { return message.empty(); }
 };
 

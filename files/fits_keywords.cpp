@@ -497,6 +497,54 @@ void addProcessingKeys(const FrameValues& frame, const FrameDescription& descrip
     }
 }
 
+// The camera's own keywords that the header lacks: a keyword of a name it
+// already has is ours and stays; a commentary card it already holds (or one
+// the camera repeated) is written once.
+void addDeviceKeys(const FrameValues& frame, FitsHeader& header) {
+    const auto present = [&](const std::string& name, FitsKeyType type, const std::string& text) {
+        for (const FitsKey& key : header.keys) {
+            const bool commentary =
+                key.type == FitsKeyType::Comment || key.type == FitsKeyType::History;
+            if (commentary ? key.type == type && key.text == text : upper(key.name) == name)
+                return true;
+        }
+        return false;
+    };
+    for (const DeviceKeyword& d : frame.FrameDeviceKeywords) {
+        std::optional<FitsKey> key;
+        using Kind = DeviceKeyword::Kind;
+        switch (d.kind) {
+            case Kind::Text:
+                key = stringKey(d.name, d.value, d.comment);
+                break;
+            case Kind::Integer:
+                if (const std::optional<std::int64_t> v = parseInteger(d.value))
+                    key = integerKey(d.name, *v, d.comment);
+                break;
+            case Kind::Real:
+                if (const std::optional<double> v = parseDouble(d.value))
+                    key = doubleKey(d.name, *v, d.comment);
+                break;
+            case Kind::Logical:
+                if (const std::optional<bool> v = parseLogical(d.value)) {
+                    key = FitsKey{.name = d.name, .type = FitsKeyType::Logical};
+                    key->logical = *v;
+                    key->comment = d.comment;
+                }
+                break;
+            case Kind::Comment:
+            case Kind::History:
+                key = FitsKey{
+                    .name = d.name,
+                    .type = d.kind == Kind::Comment ? FitsKeyType::Comment : FitsKeyType::History,
+                    .text = d.value};
+                break;
+        }
+        if (key && !present(upper(key->name), key->type, key->text))
+            header.keys.push_back(std::move(*key));
+    }
+}
+
 }  // namespace
 
 FrameValues frameHeaderFromApp() {
@@ -560,6 +608,7 @@ FitsHeader buildFitsHeader(const FrameValues& frame, const FrameDescription& des
     }
     addFixedKeys(frame, header);
     addProcessingKeys(frame, description, userNames, header);
+    addDeviceKeys(frame, header);
     return header;
 }
 
