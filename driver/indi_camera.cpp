@@ -1,5 +1,6 @@
 #include "driver/indi_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesto::indi {
@@ -95,6 +96,11 @@ std::string prepareDevice(Client& client, const std::string& device, bool wantCa
     return {};
 }
 
+FocusRows focusRows(int centerRow, int height, int rows) {
+    const int count = std::clamp(rows, 0, std::max(height, 0));
+    return {std::clamp(centerRow - count / 2, 0, std::max(height, 0) - count), count};
+}
+
 std::string setBinning(Client& client, const std::string& device, int bin) {
     return client.sendNumbers(device, kBinning, {{"HOR_BIN", bin}, {"VER_BIN", bin}});
 }
@@ -126,7 +132,7 @@ ExposureProgress exposureProgress(const Client& client, const std::string& devic
 }
 
 ExposureOutcome exposeAndReceive(Client& client, const std::string& device, double seconds,
-                                 std::uint32_t transferMs, bool (*stop)()) {
+                                 std::uint32_t transferMs, const std::function<bool()>& stop) {
     ExposureOutcome outcome;
     const std::uint64_t before = client.blobSequence(device);
     const std::uint64_t answered = client.property(device, kExposure).updates;
@@ -136,11 +142,14 @@ ExposureOutcome exposeAndReceive(Client& client, const std::string& device, doub
     }
     bool stopped = false;
     bool failed = false;
+    bool gone = false;
     const auto waitMs = static_cast<std::uint32_t>(std::ceil(seconds * 1000)) + transferMs;
     client.waitUntil(
         [&] {
             if (client.blobSequence(device) > before) return true;
-            if (stop != nullptr && stop()) {
+            gone = !client.device(device).has_value();
+            if (gone) return true;
+            if (stop && stop()) {
                 abortExposure(client, device);
                 stopped = true;
                 return true;
@@ -159,6 +168,8 @@ ExposureOutcome exposeAndReceive(Client& client, const std::string& device, doub
         if (!outcome.image) outcome.message = "the image of " + device + " was taken elsewhere";
     } else if (!client.lostText().empty()) {
         outcome.message = client.lostText();
+    } else if (gone) {
+        outcome.message = "the device \"" + device + "\" is gone from the INDI server";
     } else if (failed) {
         const std::string why = client.lastMessage(device);
         outcome.message = device + " failed the exposure" + (why.empty() ? "" : ": " + why);
@@ -187,6 +198,12 @@ std::optional<double> coolerPower(const Client& client, const std::string& devic
     const PropertySnapshot p = client.property(device, kCoolerPower);
     if (!p.numbers.empty()) return p.numbers.front().value;
     return std::nullopt;
+}
+
+std::string setCoolerPower(Client& client, const std::string& device, double percent) {
+    const PropertySnapshot p = client.property(device, kCoolerPower);
+    if (p.numbers.empty()) return device + " accepts no cooler power level";
+    return client.sendNumbers(device, kCoolerPower, {{p.numbers.front().name, percent}});
 }
 
 std::string setFilterSlot(Client& client, const std::string& wheel, int slot) {

@@ -3,6 +3,7 @@
 // client: what a capture needs from a device, by the names every driver
 // speaks. Each command returns "" when it was sent, or a one-line message.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,16 @@ std::optional<CameraGeometry> cameraGeometry(const Client& client, const std::st
 std::string prepareDevice(Client& client, const std::string& device, bool wantCamera,
                           std::uint32_t timeoutMs);
 
+// The Focus strip: `rows` sensor rows (200, as tall as the simulated
+// cameras' strips) centred on row `centerRow` and kept within a sensor of
+// `height` rows; the whole sensor when it has fewer.
+struct FocusRows {
+    int first = 0, count = 0;
+    bool operator==(const FocusRows&) const = default;
+};
+inline constexpr int kFocusStripRows = 200;
+FocusRows focusRows(int centerRow, int height, int rows = kFocusStripRows);
+
 enum class FrameType { Light, Dark, Bias, Flat };
 
 std::string setBinning(Client& client, const std::string& device, int bin);
@@ -43,14 +54,16 @@ struct ExposureProgress {
 ExposureProgress exposureProgress(const Client& client, const std::string& device);
 
 // One exposure from start to image: the image, or why there is none. Waits the
-// exposure plus transferMs for the image; stop() is asked every pass and,
-// when it answers true, aborts the exposure.
+// exposure plus transferMs for the image; stop() is asked every pass (where a
+// caller also shows the device's countdown) and, when it answers true, aborts
+// the exposure. A device that goes away meanwhile (its driver ended) ends the
+// wait at once.
 struct ExposureOutcome {
     std::optional<Blob> image;
     std::string message;  // empty when the image arrived
 };
 ExposureOutcome exposeAndReceive(Client& client, const std::string& device, double seconds,
-                                 std::uint32_t transferMs, bool (*stop)() = nullptr);
+                                 std::uint32_t transferMs, const std::function<bool()>& stop = {});
 
 // Cooler: the target temperature (the device regulates itself), the cooler
 // switch where the device has one, and the readings.
@@ -58,6 +71,8 @@ std::string setTemperatureTarget(Client& client, const std::string& device, doub
 std::string setCooler(Client& client, const std::string& device, bool on);
 std::optional<double> temperature(const Client& client, const std::string& device);
 std::optional<double> coolerPower(const Client& client, const std::string& device);
+// The cooler's power in percent, where the device accepts one (CCD_COOLER_POWER).
+std::string setCoolerPower(Client& client, const std::string& device, double percent);
 
 // Filter wheel: slots count from 1, as FILTER_SLOT does.
 std::string setFilterSlot(Client& client, const std::string& wheel, int slot);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesto::indi {
@@ -92,26 +93,14 @@ std::vector<DeviceKeyword> deviceKeywords(fitsfile* file) {
         char type = 0;
         int typeStatus = 0;
         if (fits_get_keytype(value, &type, &typeStatus) != 0) continue;  // no value
-        switch (type) {
-            case 'C':
-                d.kind = Kind::Text;
-                d.value = unquoted(value);
-                break;
-            case 'L':
-                d.kind = Kind::Logical;
-                d.value = trimmedText(value);
-                break;
-            case 'I':
-                d.kind = Kind::Integer;
-                d.value = trimmedText(value);
-                break;
-            case 'F':
-                d.kind = Kind::Real;
-                d.value = trimmedText(value);
-                break;
-            default:
-                continue;  // complex numbers: no camera writes them
-        }
+        // cfitsio's value classes; complex numbers, which no camera writes, are left out.
+        constexpr std::pair<char, DeviceKeyword::Kind> kKinds[] = {
+            {'C', Kind::Text}, {'L', Kind::Logical}, {'I', Kind::Integer}, {'F', Kind::Real}};
+        const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                        [&](const auto& k) { return k.first == type; });
+        if (kind == std::end(kKinds)) continue;
+        d.kind = kind->second;
+        d.value = d.kind == Kind::Text ? unquoted(value) : std::string(trimmedText(value));
         d.comment = trimmedText(comment);
         keywords.push_back(std::move(d));
     }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/indi_camera.h"
@@ -52,6 +54,25 @@ TEST(IndiEndpoint, ParsesHostAndPort) {
         EXPECT_EQ(parsed.endpoint->port, c.port);
     }
     EXPECT_EQ(endpointText({"::1", 7625}), "[::1]:7625");
+}
+
+TEST(IndiFocusStrip, TwoHundredRowsAroundTheCentreKeptOnTheSensor) {
+    struct Case {
+        int centerRow, height;
+        FocusRows rows;
+    };
+    const Case cases[] = {
+        {600, 1024, {500, 200}},  // the default centre, 300 Preview rows at 2x2
+        {100, 1024, {0, 200}},    // the strip touches the top
+        {0, 1024, {0, 200}},      {99, 1024, {0, 200}},
+        {924, 1024, {824, 200}},  // the strip touches the bottom
+        {1020, 1024, {824, 200}}, {5000, 1024, {824, 200}},
+        {50, 120, {0, 120}},  // a sensor shorter than the strip: all of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.centerRow) + " of " + std::to_string(c.height));
+        EXPECT_EQ(focusRows(c.centerRow, c.height), c.rows);
+    }
 }
 
 TEST(IndiClient, NoServerGivesOneLine) {
@@ -190,6 +211,61 @@ TEST_F(IndiSimulators, ServerGoneMidExposureEndsTheWaitWithTheReason) {
     EXPECT_FALSE(outcome.image);
     EXPECT_EQ(outcome.message,
               "the connection to 127.0.0.1:" + std::to_string(server_.port()) + " was lost");
+}
+
+TEST_F(IndiSimulators, DeviceGoneMidExposureEndsTheWaitWithTheReason) {
+    ASSERT_EQ(prepareDevice(client_, kCamera, true, 10000), "");
+    static IndiServer* server = nullptr;
+    server = &server_;
+    // The camera's driver ends once the device counts the 10 s exposure down.
+    static Client* client = nullptr;
+    client = &client_;
+    static bool ended = false;
+    ended = false;
+    const ExposureOutcome outcome = exposeAndReceive(client_, kCamera, 10.0, 5000, [] {
+        if (!ended && exposureProgress(*client, kCamera).state == PropertyState::Busy)
+            ended = server->stopDriver("indi_simulator_ccd");
+        return false;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(outcome.image);
+    EXPECT_EQ(outcome.message, "the device \"CCD Simulator\" is gone from the INDI server");
+    // The server and the wheel carry on.
+    EXPECT_TRUE(client_.connected());
+    EXPECT_TRUE(client_.device(kWheel));
+}
+
+// One client object connects again after a refused and after a lost
+// connection, and works as new: devices, properties, an image.
+TEST(IndiClient, ConnectsAgainAfterARefusedAndALostConnection) {
+    Client client;
+    const int unused = test::unusedLoopbackPort();
+    EXPECT_NE(client.connect({"127.0.0.1", unused}, 2000), "");
+    {
+        IndiServer first;
+        ASSERT_TRUE(first.running()) << first.error();
+        ASSERT_EQ(client.connect({"127.0.0.1", first.port()}), "");
+        ASSERT_TRUE(client.waitForDevices(10000));
+        ASSERT_EQ(prepareDevice(client, kCamera, true, 10000), "");
+        first.stop();
+        for (int i = 0; i < 500 && client.lostText().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(client.lostText(),
+                  "the connection to 127.0.0.1:" + std::to_string(first.port()) + " was lost");
+        EXPECT_FALSE(client.connected());
+    }
+    IndiServer second;
+    ASSERT_TRUE(second.running()) << second.error();
+    ASSERT_EQ(client.connect({"127.0.0.1", second.port()}), "");
+    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(client.lostText(), "");
+    ASSERT_TRUE(client.waitForDevices(10000));
+    EXPECT_EQ(client.devices().size(), 2u);
+    ASSERT_EQ(prepareDevice(client, kCamera, true, 10000), "");
+    const ExposureOutcome outcome = exposeAndReceive(client, kCamera, 1.0, 20000);
+    ASSERT_TRUE(outcome.image) << outcome.message;
+    // The image of the new connection counts from one again.
+    EXPECT_EQ(outcome.image->sequence, 1u);
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace vesto::test {
@@ -174,6 +178,32 @@ void IndiServer::stop() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+bool IndiServer::stopDriver(const std::string& driver) {
+    if (pid_ <= 0) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid pgrp ...
+        const std::size_t close = line.rfind(')');
+        char state = 0;
+        long ppid = 0, group = 0;
+        if (close == std::string::npos ||
+            std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &group) != 3 ||
+            group != pid_ || state == 'Z')
+            continue;
+        // The command name in stat is cut at 15 characters; the command line is whole.
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        const std::string program = args.substr(0, args.find('\0'));
+        if (program != driver && !program.ends_with("/" + driver)) continue;
+        return ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL) == 0;
+    }
+    return false;
 }
 
 IndiServer::~IndiServer() {

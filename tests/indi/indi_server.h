@@ -33,6 +33,10 @@ public:
 
     // Ends the server and its drivers now (a server that dies under a client).
     void stop();
+    // Ends one driver of the server's group by its process id, the server
+    // left running (a device that disappears). `driver` is the program's
+    // name, e.g. "indi_simulator_ccd". False when no such driver runs.
+    bool stopDriver(const std::string& driver);
 
 private:
     bool startOnce(int timeoutMs);
