@@ -23,6 +23,7 @@
 #include "automation/cooler_control.h"
 #include "automation/supervisor_tick.h"
 #include "cli/commands.h"
+#include "cli/indi_commands.h"
 #include "driver/camera_driver.h"
 #include "platform/clock.h"
 
@@ -43,6 +44,8 @@ enum class Action : std::uint8_t { None, Target, Manual, Off, Status };
 
 struct Options {
     std::string model;
+    std::string indi;    // HOST:PORT of an INDI server, in place of --model
+    std::string device;  // its camera
     Action action = Action::None;
     int target = 0;
     int manual = 0;
@@ -90,11 +93,16 @@ int parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const bool takesValue = a == "--model" || a == "--target" || a == "--manual" ||
-                                a == "--tolerance" || a == "--timeout";
+                                a == "--tolerance" || a == "--timeout" || a == "--indi" ||
+                                a == "--device";
         if (takesValue && i + 1 >= argc) return usage(std::string(a) + " needs a value");
         const std::string_view value = takesValue ? std::string_view(argv[++i]) : "";
         if (a == "--model") {
             o.model = value;
+        } else if (a == "--indi") {
+            o.indi = value;
+        } else if (a == "--device") {
+            o.device = value;
         } else if (a == "--target") {
             const auto t = number<int>(value);
             if (!t || *t < -kTargetSliderOffset || *t > 80 - kTargetSliderOffset)
@@ -126,11 +134,21 @@ int parse(int argc, char** argv, Options& o) {
             return usage("unknown argument \"" + std::string(a) + "\"");
         }
     }
-    if (o.model.empty()) return usage("--model NAME is needed (vesto-cli scan lists them)");
+    if (!o.indi.empty() || !o.device.empty()) {
+        if (!o.model.empty()) return usage("--model and --indi exclude each other");
+        if (o.indi.empty() || o.device.empty())
+            return usage(
+                "--indi HOST:PORT and --device NAME go together "
+                "(vesto-cli scan --indi HOST:PORT lists the devices)");
+        if (o.protect) return usage("an INDI camera protects its cooler itself; no --protect");
+    } else if (o.model.empty()) {
+        return usage("--model NAME is needed (vesto-cli scan lists them)");
+    }
     if (o.action == Action::None)
         return usage("say what to do: --target T, --manual PWM, --off or --status");
     if (o.action == Action::Status && (o.wait || o.protect))
-        return usage("--status goes alone with --model");
+        return usage(o.indi.empty() ? "--status goes alone with --model"
+                                    : "--status goes alone with --indi and --device");
     if (!o.wait && (o.tolerance || o.timeoutMs))
         return usage("--tolerance and --timeout go with --wait");
     return kExitOk;
@@ -265,10 +283,10 @@ void onInterrupt(int) {
 }
 
 // Sleeps to the next tick, looking at Ctrl-C every tenth of a second.
-void sleepToNextTick() {
+void sleepToNextTick(Clock& clock = systemClock()) {
     for (std::uint32_t slept = 0; slept < kTickIntervalMs && !interrupted;
          slept += kInterruptPollMs)
-        systemClock().sleepMs(kInterruptPollMs);
+        clock.sleepMs(kInterruptPollMs);
 }
 
 // The camera chosen as the Camera menu chooses it.
@@ -354,11 +372,112 @@ int runControl(const Options& o, const ModelEntry& model) {
     return rc;
 }
 
+// A camera behind an INDI server regulates its cooler itself: the command
+// hands it the target (or switches its cooler off, or sets the power where
+// it accepts one), then reads the temperature once a second; --wait waits
+// until the device says it holds the target (or, without one, until the
+// readings have settled as they do for the models).
+int runIndiCooler(const Options& o) {
+    const auto failWith = [](const std::string& message, int code = kExitFailed) {
+        std::fprintf(stderr, "vesto-cli %s: %s\n", kCommand, message.c_str());
+        return code;
+    };
+    indi::Client client;
+    const IndiReach reach = reachIndiDevice(client, o.indi, o.device, true);
+    if (!reach.reached()) return failWith(reach.message, reach.exitCode);
+    const std::string& device = o.device;
+    if (!indi::temperature(client, device))
+        return failWith(device + " reports no temperature (CCD_TEMPERATURE)");
+    const bool hasSwitch = client.property(device, "CCD_COOLER").present;
+    const bool hasPower = client.property(device, "CCD_COOLER_POWER").present;
+    std::optional<double> target;
+    std::string sent;
+    switch (o.action) {
+        case Action::Target:
+            target = o.target;
+            sent = indi::setTemperatureTarget(client, device, o.target);
+            if (sent.empty() && hasSwitch &&
+                !client.property(device, "CCD_COOLER").switchOn("COOLER_ON"))
+                sent = indi::setCooler(client, device, true);
+            break;
+        case Action::Manual:
+            if (!hasPower)
+                return failWith(
+                    "\"" + device + "\" accepts no cooler power level; give it --target",
+                    kExitUsage);
+            sent = indi::setCoolerPower(client, device, o.manual * 100.0 / kFullDrive);
+            break;
+        case Action::Off:
+            if (!hasSwitch)
+                return failWith("\"" + device + "\" has no cooler switch (CCD_COOLER)", kExitUsage);
+            sent = indi::setCooler(client, device, false);
+            break;
+        case Action::Status:
+        case Action::None:
+            break;
+    }
+    if (!sent.empty()) return failWith(sent);
+
+    // The device cools in real time, whatever clock the simulated cameras run on.
+    SteadyClock clock;
+    StatusPrinter printer(isatty(STDOUT_FILENO) != 0);
+    SettleWatch watch(std::nullopt, o.tolerance.value_or(kDefaultTolerance));
+    const std::uint64_t start = clock.nowMs();
+    const std::uint32_t timeout = o.timeoutMs.value_or(kDefaultTimeoutMs);
+    std::signal(SIGINT, onInterrupt);
+    int rc = kExitOk;
+    // A status is read at once; a command is answered within a tick.
+    if (o.action != Action::Status) sleepToNextTick(clock);
+    while (!interrupted) {
+        if (std::string lost = client.lostText(); !lost.empty()) {
+            printer.finish();
+            rc = failWith(lost);
+            break;
+        }
+        if (!client.device(device)) {
+            printer.finish();
+            rc = failWith("the device \"" + device + "\" is gone from the INDI server");
+            break;
+        }
+        const std::uint64_t now = clock.nowMs();
+        App.CcdTemperature = indi::temperature(client, device).value_or(App.CcdTemperature);
+        const std::optional<double> power = indi::coolerPower(client, device);
+        App.TecPower = power ? std::clamp(*power, 0.0, 100.0) * kFullDrive / 100.0 : 0.0;
+        printer.show(statusLine(target, power.has_value()));
+        if (!o.wait) break;
+        const bool holding =
+            client.property(device, "CCD_TEMPERATURE").state == indi::PropertyState::Ok;
+        if (target) {
+            if (holding &&
+                std::fabs(App.CcdTemperature - *target) <= o.tolerance.value_or(kDefaultTolerance))
+                break;
+        } else {
+            watch.reading(now, App.CcdTemperature);
+            if (watch.settled()) break;
+        }
+        if (now - start >= timeout) {
+            printer.finish();
+            rc = failWith("not settled within " + std::to_string(timeout / 1000) + " s");
+            break;
+        }
+        sleepToNextTick(clock);
+    }
+    printer.finish();
+    std::signal(SIGINT, SIG_DFL);
+    if (interrupted) {
+        std::fprintf(stderr, "vesto-cli %s: interrupted; the cooler keeps what it was last told\n",
+                     kCommand);
+        return kExitInterrupted;
+    }
+    return rc;
+}
+
 }  // namespace
 
 int runCooler(int argc, char** argv) {
     Options o;
     if (const int rc = parse(argc, argv, o); rc != kExitOk) return rc;
+    if (!o.indi.empty()) return runIndiCooler(o);
     const ModelEntry* model = findModelByAnyName(o.model);
     if (!model) return usage(unknownModelText(o.model));
     // The cameras the supervisor tick reads and drives.

@@ -18,6 +18,7 @@
 #include "app/model_names.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
+#include "automation/headless_camera.h"
 #include "automation/supervisor_tick.h"
 #include "cli/commands.h"
 #include "cli/indi_commands.h"
@@ -264,10 +265,10 @@ int parse(int argc, char** argv, Options& o) {
         if (a == "--model") {
             if (!needValue("--model")) return kExitUsage;
             o.model = value;
-        } else if (a == "--indi" && o.mode == ExposureMode::Capture) {
+        } else if (a == "--indi") {
             if (!needValue("--indi")) return kExitUsage;
             o.indi = value;
-        } else if (a == "--device" && o.mode == ExposureMode::Capture) {
+        } else if (a == "--device") {
             if (!needValue("--device")) return kExitUsage;
             o.device = value;
         } else if (a == "--bin" && o.mode == ExposureMode::Capture) {
@@ -320,6 +321,8 @@ int parse(int argc, char** argv, Options& o) {
                          "(vesto-cli scan --indi HOST:PORT lists the devices)");
         if (o.highSpeed || o.trim || o.gain != 0 || o.offset != 130)
             return usage(o, "an INDI camera takes no --high-speed, --trim, --gain or --offset");
+        if (o.live > 0)
+            return usage(o, "an INDI camera has no Live Focus here; take --count frames");
     }
     if (o.model.empty() && o.indi.empty())
         return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
@@ -333,31 +336,87 @@ int parse(int argc, char** argv, Options& o) {
     return kExitOk;
 }
 
+// The frames of a run, whatever the camera: each exposed through the host,
+// written when -o names a file. Ctrl-C abandons the frame then exposing.
+int takeFrames(const Options& o, HeadlessCamera& camera, const RegisterInputs& in,
+               const HeldFrameSave& save) {
+    TerminalHost host(in, isatty(STDERR_FILENO) != 0);
+    std::signal(SIGINT, onInterrupt);
+    setMessagePump(stopOnInterrupt);
+    int rc = kExitOk;
+    for (int i = 1; i <= o.count && !interrupted; ++i) {
+        host.startFrame();
+        const int framesBefore = host.frames();
+        const std::string problem = camera.expose(o.mode, host);
+        if (interrupted) break;
+        if (!problem.empty() || host.frames() == framesBefore) {
+            std::fprintf(stderr, "vesto-cli %s: %s\n", o.command,
+                         problem.empty() ? "no frame arrived" : problem.c_str());
+            rc = kExitFailed;
+            break;
+        }
+        if (o.output.empty()) continue;
+        if (!writeHeldFrameFile(numberedName(o.output, i, o.count), bufferOf(o.mode), save)) {
+            rc = kExitFailed;
+            break;
+        }
+    }
+    setMessagePump(nullptr);
+    std::signal(SIGINT, SIG_DFL);
+    if (interrupted) {
+        std::fprintf(stderr, "vesto-cli %s: interrupted; the frame then exposing was not written\n",
+                     o.command);
+        return kExitInterrupted;
+    }
+    return rc;
+}
+
+// Nothing is exposed when the place cannot take the files.
+bool outputWritable(const Options& o) {
+    if (o.output.empty()) return true;
+    const ProbeResult probe = ProbeSaveLocation(numberedName(o.output, 1, o.count));
+    if (probe.writable()) return true;
+    std::fprintf(stderr, "vesto-cli %s: cannot write %s\n", o.command, probe.message.c_str());
+    return false;
+}
+
+void takeFocusCenter(const Options& o) {
+    if (!o.center) return;
+    App.FocusCenterX = static_cast<std::uint16_t>(o.center->first);
+    App.FocusCenterY = static_cast<std::uint16_t>(o.center->second);
+}
+
 // A camera behind an INDI server: the same exposure and file options, the
 // frames taken by the device.
 int runIndi(const Options& o) {
-    IndiCaptureRequest request;
-    request.endpoint = o.indi;
-    request.device = o.device;
-    request.bin = o.bin;
-    request.dark = o.dark;
-    request.count = o.count;
     RegisterInputs in;
+    in.darkFrame = o.dark;
     if (const auto problem = setExposure(o, in)) return usage(o, problem->c_str());
-    request.exposureMs =
-        static_cast<std::uint32_t>(in.exposureBar) * (in.captureUnitSeconds ? 1000u : 1u);
-    if (!o.output.empty()) {
-        for (int i = 1; i <= o.count; ++i)
-            request.outputs.push_back(numberedName(o.output, i, o.count));
-        const ProbeResult probe = ProbeSaveLocation(request.outputs.front());
-        if (!probe.writable()) {
-            std::fprintf(stderr, "vesto-cli %s: cannot write %s\n", o.command,
-                         probe.message.c_str());
-            return kExitFailed;
-        }
-        request.save = captureSaveOptions(o, nullptr);
+    if (!outputWritable(o)) return kExitFailed;
+    indi::Client client;
+    const IndiReach reach = reachIndiDevice(client, o.indi, o.device, true);
+    if (!reach.reached()) {
+        std::fprintf(stderr, "vesto-cli %s: %s\n", o.command, reach.message.c_str());
+        return reach.exitCode;
     }
-    return runIndiCapture(request);
+    const std::optional<indi::CameraGeometry> geometry = indi::cameraGeometry(client, o.device);
+    if (!geometry) {
+        std::fprintf(stderr, "vesto-cli %s: %s gives no sensor size (CCD_INFO)\n", o.command,
+                     o.device.c_str());
+        return kExitFailed;
+    }
+    if (o.mode == ExposureMode::Capture && o.bin > geometry->maxBin) {
+        std::fprintf(stderr, "vesto-cli %s: %s offers no %dx%d binning (up to %d)\n", o.command,
+                     o.device.c_str(), o.bin, o.bin, geometry->maxBin);
+        return kExitUsage;
+    }
+    App.BinMode = static_cast<std::uint8_t>(o.mode == ExposureMode::Capture ? o.bin : 1);
+    takeFocusCenter(o);
+    IndiCamera camera(client, o.device, *geometry);
+    const HeldFrameSave save = o.mode == ExposureMode::Capture && !o.output.empty()
+                                   ? captureSaveOptions(o, nullptr)
+                                   : HeldFrameSave{};
+    return takeFrames(o, camera, in, save);
 }
 
 int runExposures(int argc, char** argv, ExposureMode mode, const char* command) {
@@ -390,15 +449,7 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     in.highSpeedReadout = o.highSpeed;
     in.darkFrame = o.dark;
     if (const auto problem = setExposure(o, in)) return usage(o, problem->c_str());
-
-    // Nothing is exposed when the place cannot take the files.
-    if (!o.output.empty()) {
-        const ProbeResult probe = ProbeSaveLocation(numberedName(o.output, 1, o.count));
-        if (!probe.writable()) {
-            std::fprintf(stderr, "vesto-cli %s: cannot write %s\n", command, probe.message.c_str());
-            return kExitFailed;
-        }
-    }
+    if (!outputWritable(o)) return kExitFailed;
 
     // The model chosen as the Camera menu chooses it.
     setSelectedModel(*model, App);
@@ -409,10 +460,7 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
         return kExitFailed;
     }
     App.BinMode = static_cast<std::uint8_t>(mode == ExposureMode::Capture ? o.bin : 1);
-    if (o.center) {
-        App.FocusCenterX = static_cast<std::uint16_t>(o.center->first);
-        App.FocusCenterY = static_cast<std::uint16_t>(o.center->second);
-    }
+    takeFocusCenter(o);
     if (o.live > 0) {
         const int rc = runLiveFocusLines(*model, in, o.live);
         closeCamera(App.DeviceName);
@@ -422,38 +470,9 @@ int runExposures(int argc, char** argv, ExposureMode mode, const char* command) 
     const HeldFrameSave save = mode == ExposureMode::Capture && !o.output.empty()
                                    ? captureSaveOptions(o, model)
                                    : HeldFrameSave{};
-    TerminalHost host(in, isatty(STDERR_FILENO) != 0);
-    std::signal(SIGINT, onInterrupt);
-    setMessagePump(stopOnInterrupt);
-    int rc = kExitOk;
-    for (int i = 1; i <= o.count && !interrupted; ++i) {
-        host.startFrame();
-        App.ExposureBusy = 1;
-        const int framesBefore = host.frames();
-        // The sensor as the exposure starts, for CCD-TEMP.
-        readCoolerQuietly();
-        dispatchExposure(model->modelName, mode, host);
-        App.ExposureBusy = 0;
-        if (interrupted) break;
-        if (host.frames() == framesBefore) {
-            std::fprintf(stderr, "vesto-cli %s: no frame arrived\n", command);
-            rc = kExitFailed;
-            break;
-        }
-        if (o.output.empty()) continue;
-        if (!writeHeldFrameFile(numberedName(o.output, i, o.count), bufferOf(mode), save)) {
-            rc = kExitFailed;
-            break;
-        }
-    }
-    setMessagePump(nullptr);
-    std::signal(SIGINT, SIG_DFL);
+    ModelCamera camera(*model);
+    const int rc = takeFrames(o, camera, in, save);
     closeCamera(App.DeviceName);
-    if (interrupted) {
-        std::fprintf(stderr, "vesto-cli %s: interrupted; the frame then exposing was not written\n",
-                     command);
-        return kExitInterrupted;
-    }
     return rc;
 }
 

@@ -1,16 +1,18 @@
-// vesto-cli scan --indi and capture --indi: cameras and wheels behind an INDI
-// server, on this computer or another. The frame goes through the Capture
-// buffer and is saved as every other camera's frame is.
-#include <csignal>
+// vesto-cli with cameras and wheels behind an INDI server, on this computer
+// or another: scan --indi, and the INDI camera the exposure commands drive.
+// A frame goes through its mode's buffer and is saved as every other
+// camera's frame is.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "acquisition/exposure_rows.h"
 #include "acquisition/frame_commit.h"
 #include "app/app_state.h"
 #include "cli/commands.h"
 #include "cli/indi_commands.h"
-#include "driver/indi_camera.h"
-#include "driver/indi_client.h"
 #include "driver/indi_fits.h"
+#include "platform/clock.h"
 
 namespace vesto::cli {
 namespace {
@@ -21,15 +23,6 @@ constexpr std::uint32_t kConnectMs = 5000;
 constexpr std::uint32_t kDevicesMs = 10000;
 constexpr std::uint32_t kDeviceConnectMs = 15000;
 constexpr std::uint32_t kTransferMs = 60000;
-
-volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) {
-    interrupted = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
-bool stopAsked() {
-    return interrupted != 0;
-}
 
 int fail(const char* command, const std::string& message, int code = kExitFailed) {
     std::fprintf(stderr, "vesto-cli %s: %s\n", command, message.c_str());
@@ -46,47 +39,146 @@ std::string reachServer(indi::Client& client, const indi::Endpoint& endpoint) {
     return {};
 }
 
-// The header values of an INDI frame, noted as its exposure starts.
-FrameValues valuesAtStart(const indi::Client& client, const IndiCaptureRequest& r) {
+FrameBufferId bufferOf(ExposureMode mode) {
+    if (mode == ExposureMode::Preview) return FrameBufferId::Preview;
+    if (mode == ExposureMode::Focus) return FrameBufferId::Focus;
+    return FrameBufferId::Capture;
+}
+
+// The header values of a frame, noted as its exposure starts; the gain and
+// offset the device reports where they fit the header's byte.
+FrameValues valuesAtStart(const indi::Client& client, const std::string& device,
+                          std::uint32_t exposureMs, std::uint8_t bin, bool dark) {
     FrameValues v;
-    v.FrameModel = r.device;
-    v.FrameBin = static_cast<std::uint8_t>(r.bin);
-    v.FrameExposure = v.FrameAskedMs = r.exposureMs;
+    v.FrameModel = device;
+    v.FrameBin = bin;
+    v.FrameExposure = v.FrameAskedMs = exposureMs;
     noteStartTime(v);
-    v.FrameDark = r.dark;
-    if (const std::optional<double> t = indi::temperature(client, r.device)) {
+    v.FrameDark = dark;
+    if (const std::optional<double> t = indi::temperature(client, device)) {
         v.FrameTemperature = *t;
         v.FrameCcdTemperature = t;
     }
-    v.FrameCoolerPower = indi::coolerPower(client, r.device);
+    v.FrameCoolerPower = indi::coolerPower(client, device);
+    const auto byteOf = [&](const char* property, const char* element) -> std::uint8_t {
+        const indi::PropertySnapshot p = client.property(device, property);
+        const indi::NumberElement* n = p.number(element);
+        if (n == nullptr || !(n->value >= 0) || n->value > 255) return 0;
+        return static_cast<std::uint8_t>(std::lround(n->value));
+    };
+    v.FrameGain = byteOf("CCD_GAIN", "GAIN");
+    v.FrameOffset = byteOf("CCD_OFFSET", "OFFSET");
     return v;
 }
 
-// The image into the Capture buffer; the buffer's frame record says it holds
-// no whole frame until the image is read completely.
-std::string holdCaptureFrame(const indi::Blob& image, const FrameValues& values) {
-    HeldFrame& held = heldFrame(FrameBufferId::Capture);
-    held.State = BufferState::Downloading;
-    held.Complete = false;
-    held.Values = values;
-    const std::span<std::uint8_t> buffer = frameBuffer(FrameBufferId::Capture);
-    const indi::FitsBlobFrame frame = indi::readFitsBlob(image.bytes, buffer.data(), buffer.size());
-    held.State = BufferState::Holding;
+}  // namespace
+
+IndiReach reachIndiDevice(indi::Client& client, const std::string& endpointText,
+                          const std::string& device, bool camera) {
+    const indi::EndpointParse parsed = indi::parseEndpoint(endpointText);
+    if (!parsed.endpoint) return {"--indi: " + parsed.message, kExitUsage};
+    if (std::string e = reachServer(client, *parsed.endpoint); !e.empty())
+        return {std::move(e), kExitFailed};
+    if (std::string e = indi::prepareDevice(client, device, camera, kDeviceConnectMs); !e.empty())
+        return {std::move(e), kExitFailed};
+    return {};
+}
+
+IndiCamera::IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry)
+    : client_(client), device_(std::move(device)), geometry_(geometry) {}
+
+IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {
+    const int width = geometry_.width, height = geometry_.height;
+    switch (mode) {
+        case ExposureMode::Preview:
+        case ExposureMode::LivePreview:
+            return {previewBin(), 0, 0, width, height};
+        case ExposureMode::Focus:
+        case ExposureMode::LiveFocus: {
+            const indi::FocusRows rows = indi::focusRows(App.FocusCenterY * previewBin(), height);
+            return {1, 0, rows.first, width, rows.count};
+        }
+        case ExposureMode::Capture:
+            break;
+    }
+    return {std::max<int>(App.BinMode, 1), 0, 0, width, height};
+}
+
+std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
+    const RegisterInputs in = host.registerInputs(mode);
+    const bool seconds = mode == ExposureMode::Capture && in.captureUnitSeconds;
+    const auto exposureMs =
+        static_cast<std::uint32_t>(std::max(in.exposureBar, 0)) * (seconds ? 1000u : 1u);
+    // The device keeps its settings between frames: they are sent when they change.
+    if (const Region region = regionOf(mode); region != sent_) {
+        for (const std::string& e :
+             {indi::setBinning(client_, device_, region.bin),
+              indi::setSubFrame(client_, device_, region.x, region.y, region.width, region.height)})
+            if (!e.empty()) return e;
+        sent_ = region;
+    }
+    if (in.darkFrame != sentDark_) {
+        const auto type = in.darkFrame ? indi::FrameType::Dark : indi::FrameType::Light;
+        if (std::string e = indi::setFrameType(client_, device_, type); !e.empty()) return e;
+        sentDark_ = in.darkFrame;
+    }
+
+    const FrameBufferId id = bufferOf(mode);
+    const ProgressBarId exposureBar =
+        mode == ExposureMode::Capture ? ProgressBarId::CaptureTime : ProgressBarId::PreviewTime;
+    const ProgressBarId downloadBar =
+        mode == ExposureMode::Capture ? ProgressBarId::Capture : ProgressBarId::Preview;
+    PendingFrame pending;
+    pending.values = valuesAtStart(
+        client_, device_, exposureMs,
+        static_cast<std::uint8_t>(mode == ExposureMode::Capture ? sent_->bin : 0), in.darkFrame);
+    BufferRun run(id);
+    host.setStatus(kExposuringText);
+    host.setProgress(exposureBar, 0);
+    bool counting = false, downloading = false, abandoned = false;
+    const indi::ExposureOutcome outcome =
+        indi::exposeAndReceive(client_, device_, exposureMs / 1000.0, kTransferMs, [&] {
+            if (host.frameAbandoned()) return abandoned = true;
+            // The device counts the exposure down while Busy; once it is no
+            // longer Busy after counting, the image is on its way.
+            const indi::ExposureProgress p = indi::exposureProgress(client_, device_);
+            if (p.state == indi::PropertyState::Busy) {
+                counting = true;
+                const double left = std::clamp(p.secondsLeft * 1000.0, 0.0, double(exposureMs));
+                const auto done = static_cast<std::uint32_t>(exposureMs - left);
+                host.setProgress(exposureBar, percentOf(done, exposureMs));
+                host.setStatus(exposureProgressText(kExposuringText, done, exposureMs));
+            } else if (counting && !downloading) {
+                downloading = true;
+                host.setProgress(exposureBar, 100);
+                host.setStatus(kDownloadingText);
+                host.setProgress(downloadBar, 0);
+            }
+            return false;
+        });
+    if (abandoned) return {};
+    if (!outcome.image) return outcome.message;
+    host.setProgress(exposureBar, 100);
+    host.setStatus(kDownloadingText);
+
+    // From here the buffer holds no whole frame until the image is read in.
+    run.downloading();
+    const std::span<std::uint8_t> buffer = frameBuffer(id);
+    indi::FitsBlobFrame frame =
+        indi::readFitsBlob(outcome.image->bytes, buffer.data(), buffer.size());
     if (!frame.read()) return frame.message;
     if (frame.width > 0xFFFF || frame.height > 0xFFFF)
         return "the camera's frame of " + std::to_string(frame.width) + " x " +
                std::to_string(frame.height) + " pixels is wider or taller than 65535";
-    held.Width = held.AreaWidth = static_cast<std::uint16_t>(frame.width);
-    held.Height = held.AreaHeight = static_cast<std::uint16_t>(frame.height);
-    held.AreaX = held.AreaY = 0;
-    held.Complete = true;
-    App.ModeName = "Capture";
-    App.FrameWidth = held.Width;
-    App.FrameHeight = held.Height;
+    host.setProgress(downloadBar, 100);
+    pending.width = pending.areaWidth = static_cast<std::uint16_t>(frame.width);
+    pending.height = pending.areaHeight = static_cast<std::uint16_t>(frame.height);
+    pending.values.FrameDeviceKeywords = std::move(frame.keywords);
+    run.commit(pending);
+    host.handOff({.mode = mode, .width = frame.width, .height = frame.height});
+    host.setStatus(kDoneText);
     return {};
 }
-
-}  // namespace
 
 int runIndiScan(const std::string& endpointText) {
     const indi::EndpointParse parsed = indi::parseEndpoint(endpointText);
@@ -103,57 +195,6 @@ int runIndiScan(const std::string& endpointText) {
         return fail("scan", "the INDI server at " + indi::endpointText(*parsed.endpoint) +
                                 " offers no camera and no filter wheel");
     return kExitOk;
-}
-
-int runIndiCapture(const IndiCaptureRequest& r) {
-    const char* command = "capture";
-    const indi::EndpointParse parsed = indi::parseEndpoint(r.endpoint);
-    if (!parsed.endpoint) return fail(command, "--indi: " + parsed.message, kExitUsage);
-    indi::Client client;
-    if (std::string e = reachServer(client, *parsed.endpoint); !e.empty()) return fail(command, e);
-    if (std::string e = indi::prepareDevice(client, r.device, true, kDeviceConnectMs); !e.empty())
-        return fail(command, e);
-    const std::optional<indi::CameraGeometry> geometry = indi::cameraGeometry(client, r.device);
-    if (!geometry) return fail(command, r.device + " gives no sensor size (CCD_INFO)");
-    if (r.bin > geometry->maxBin)
-        return fail(command,
-                    r.device + " offers no " + std::to_string(r.bin) + "x" + std::to_string(r.bin) +
-                        " binning (up to " + std::to_string(geometry->maxBin) + ")",
-                    kExitUsage);
-    for (const std::string& e :
-         {indi::setBinning(client, r.device, r.bin),
-          indi::setSubFrame(client, r.device, 0, 0, geometry->width, geometry->height),
-          indi::setFrameType(client, r.device,
-                             r.dark ? indi::FrameType::Dark : indi::FrameType::Light)})
-        if (!e.empty()) return fail(command, e);
-
-    interrupted = 0;
-    std::signal(SIGINT, onInterrupt);
-    int rc = kExitOk;
-    for (int i = 0; i < r.count && rc == kExitOk; ++i) {
-        const FrameValues values = valuesAtStart(client, r);
-        const indi::ExposureOutcome outcome = indi::exposeAndReceive(
-            client, r.device, r.exposureMs / 1000.0, kTransferMs, &stopAsked);
-        if (interrupted) break;
-        if (!outcome.image) {
-            rc = fail(command, outcome.message);
-            break;
-        }
-        if (std::string e = holdCaptureFrame(*outcome.image, values); !e.empty()) {
-            rc = fail(command, e);
-            break;
-        }
-        const HeldFrame& held = heldFrame(FrameBufferId::Capture);
-        std::fprintf(stderr, "frame %d x %d\n", held.Width, held.Height);
-        if (!r.outputs.empty() && !writeHeldFrameFile(r.outputs[static_cast<std::size_t>(i)],
-                                                      FrameBufferId::Capture, r.save))
-            rc = kExitFailed;
-    }
-    std::signal(SIGINT, SIG_DFL);
-    if (interrupted)
-        return fail(command, "interrupted; the frame then exposing was not written",
-                    kExitInterrupted);
-    return rc;
 }
 
 }  // namespace vesto::cli

@@ -1,9 +1,12 @@
 #pragma once
 // vesto-cli with a camera behind an INDI server in place of a model.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "automation/headless_camera.h"
+#include "driver/indi_camera.h"
+#include "driver/indi_client.h"
 #include "files/frame_save.h"
 
 namespace vesto::cli {
@@ -17,19 +20,42 @@ int runIndiScan(const std::string& endpoint);
 // was written.
 bool writeHeldFrameFile(const std::string& name, FrameBufferId id, const HeldFrameSave& save);
 
-struct IndiCaptureRequest {
-    std::string endpoint;  // HOST:PORT as typed
-    std::string device;
-    int bin = 1;
-    std::uint32_t exposureMs = 1000;
-    bool dark = false;
-    int count = 1;
-    std::vector<std::string> outputs;  // one name per frame; empty: nothing written
-    HeldFrameSave save;
+// Connects `client` to the server at endpointText (HOST:PORT as typed) and
+// the device on it, a camera or a filter wheel. "" or the one-line reason,
+// with the exit code it calls for (wrong usage for an unreadable HOST:PORT).
+struct IndiReach {
+    std::string message;
+    int exitCode = 0;
+    bool reached() const { return message.empty(); }
 };
+IndiReach reachIndiDevice(indi::Client& client, const std::string& endpointText,
+                          const std::string& device, bool camera);
 
-// Capture frames of the INDI camera through the Capture buffer, each written
-// as a FITS file as the simulated cameras' frames are.
-int runIndiCapture(const IndiCaptureRequest& request);
+// An INDI camera as the exposure commands drive it: Preview takes a binned
+// full frame, Focus a strip of 200 rows around the focus centre at 1x1,
+// Capture the full frame at App.BinMode; the device's countdown is the
+// exposure progress, "Downloading..." shows while its image arrives, and the
+// image is read into the mode's buffer with the device's own keywords.
+class IndiCamera final : public HeadlessCamera {
+public:
+    IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry);
+    std::string expose(ExposureMode mode, ExposureHost& host) override;
+    const indi::CameraGeometry& geometry() const { return geometry_; }
+    // The bin of a Preview frame: 2x2 where the device offers it.
+    int previewBin() const { return geometry_.maxBin >= 2 ? 2 : 1; }
+
+private:
+    struct Region {
+        int bin = 0, x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Region&) const = default;
+    };
+    Region regionOf(ExposureMode mode) const;
+
+    indi::Client& client_;
+    std::string device_;
+    indi::CameraGeometry geometry_;
+    std::optional<Region> sent_;
+    std::optional<bool> sentDark_;
+};
 
 }  // namespace vesto::cli

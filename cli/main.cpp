@@ -42,7 +42,8 @@ constexpr std::array kCommands{
                "--device NAME\tthe INDI camera, as scan --indi lists it"},
     CliCommand{"preview",
                "--model NAME [--exposure 500ms] [--gain G] [--offset O] [--dark] [--count N] "
-               "[-o FILE.fit]",
+               "[-o FILE.fit] | --indi HOST:PORT --device NAME [--exposure 500ms] [--dark] "
+               "[--count N] [-o FILE.fit]",
                "take Preview frames (binned, whole field)", &runPreview,
                "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--exposure TIME\t1 ms to 10 s, as 500ms, 500 or 2s (default 100ms)\n"
@@ -50,10 +51,14 @@ constexpr std::array kCommands{
                "--offset O\toffset 0 to 255 (default 130)\n"
                "--dark\ta dark frame (IMAGETYP \"Dark Frame\")\n"
                "--count N\ttake N frames, written as FILE-001.fit, FILE-002.fit, ... (default 1)\n"
-               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten"},
+               "-o FILE.fit\twrite each frame as FITS; an existing file is never overwritten\n"
+               "--indi HOST:PORT\tan INDI server's camera instead of a model: a 2x2 binned full "
+               "frame where it offers 2x2\n"
+               "--device NAME\tthe INDI camera, as scan --indi lists it"},
     CliCommand{"focus",
                "--model NAME [--exposure 100ms] [--gain G] [--offset O] [--dark] [--center X,Y] "
-               "[--count N] [-o FILE.fit] [--live N]",
+               "[--count N] [-o FILE.fit] [--live N] | --indi HOST:PORT --device NAME "
+               "[--exposure 100ms] [--dark] [--center X,Y] [--count N] [-o FILE.fit]",
                "take Focus strips, or run Live Focus and measure the star at the focus centre",
                &runFocus,
                "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
@@ -67,10 +72,15 @@ constexpr std::array kCommands{
                "-o FILE.fit\twrite each strip as FITS; an existing file is never overwritten\n"
                "--live N\trun Live Focus for N frames and print, for each, one line of the star "
                "nearest the focus centre: x, y, fwhm and hfd (frame pixels), peak and background "
-               "(counts); writes no files"},
+               "(counts); writes no files\n"
+               "--indi HOST:PORT\tan INDI server's camera instead of a model: a strip of 200 rows "
+               "at 1x1 around the focus centre\n"
+               "--device NAME\tthe INDI camera, as scan --indi lists it"},
     CliCommand{"cooler",
                "--model NAME (--target T | --manual PWM | --off) [--protect] [--wait "
-               "[--tolerance 0.5] [--timeout 15m]] | --model NAME --status",
+               "[--tolerance 0.5] [--timeout 15m]] | --model NAME --status | --indi HOST:PORT "
+               "--device NAME (--target T | --manual PWM | --off | --status) [--wait "
+               "[--tolerance 0.5] [--timeout 15m]]",
                "switch the cooler off, drive it or regulate it to a target temperature", &runCooler,
                "--model NAME\tthe model: its name, Camera-menu caption or scan tag\n"
                "--target T\tregulate to T degrees Celsius, whole degrees -50 to 30\n"
@@ -80,7 +90,10 @@ constexpr std::array kCommands{
                "--wait\tkeep regulating, one line a second, until the temperature settles\n"
                "--tolerance DEG\thow near the target counts as settled (default 0.5)\n"
                "--timeout TIME\tgive up after 15m, 90s, 1h ... (default 15m), exit 1\n"
-               "--status\tonly read: temperature, target and drive"},
+               "--status\tonly read: temperature, target and drive\n"
+               "--indi HOST:PORT\tan INDI server's camera instead of a model; it regulates "
+               "itself to the target, and takes --manual only where it accepts a power level\n"
+               "--device NAME\tthe INDI camera, as scan --indi lists it"},
     CliCommand{
         "plan",
         "FILE.PLN --model NAME --folder DIR --name NAME [--loop N] [--dark] "

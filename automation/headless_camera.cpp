@@ -1,0 +1,18 @@
+#include "automation/headless_camera.h"
+
+#include "acquisition/exposure_dispatch.h"
+#include "app/app_state.h"
+#include "automation/supervisor_tick.h"
+
+namespace vesto {
+
+std::string ModelCamera::expose(ExposureMode mode, ExposureHost& host) {
+    App.ExposureBusy = 1;
+    // The sensor as the exposure starts, for CCD-TEMP.
+    readCoolerQuietly();
+    dispatchExposure(model_.modelName, mode, host);
+    App.ExposureBusy = 0;
+    return {};
+}
+
+}  // namespace vesto
