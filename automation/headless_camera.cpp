@@ -15,4 +15,16 @@ std::string ModelCamera::expose(ExposureMode mode, ExposureHost& host) {
     return {};
 }
 
+OfferedBins ModelCamera::offeredBins() const {
+    OfferedBins offered{};
+    for (std::size_t i = 0; i < offered.size(); ++i) offered[i] = ((model_.bins >> i) & 1u) != 0;
+    return offered;
+}
+
+std::string ModelCamera::moveWheel(std::uint8_t slot, WheelHost& host) {
+    MoveWheel(slot);
+    WaitForWheel(host);
+    return {};
+}
+
 }  // namespace vesto

@@ -10,6 +10,8 @@
 
 #include "acquisition/exposure_cycle.h"
 #include "app/model_table.h"
+#include "automation/filter_wheel.h"
+#include "automation/plan_table.h"
 
 namespace vesto {
 
@@ -21,6 +23,11 @@ public:
     // or the one-line reason there is no frame. A frame the host abandons
     // ends without a hand-off and without a reason.
     virtual std::string expose(ExposureMode mode, ExposureHost& host) = 0;
+    // The bins a Capture frame can have.
+    virtual OfferedBins offeredBins() const = 0;
+    // Turns the filter wheel to `slot` (0 for the first filter) and waits
+    // until it is there. "" or the one-line reason it did not get there.
+    virtual std::string moveWheel(std::uint8_t slot, WheelHost& host) = 0;
 };
 
 // A simulated (or real, through the maker's driver) model, chosen and open.
@@ -28,6 +35,9 @@ class ModelCamera final : public HeadlessCamera {
 public:
     explicit ModelCamera(const ModelEntry& model) : model_(model) {}
     std::string expose(ExposureMode mode, ExposureHost& host) override;
+    OfferedBins offeredBins() const override;
+    // The camera's own wheel, when the model drives one: no answer comes back.
+    std::string moveWheel(std::uint8_t slot, WheelHost& host) override;
 
 private:
     const ModelEntry& model_;

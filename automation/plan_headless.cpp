@@ -12,9 +12,7 @@
 namespace vesto {
 
 OfferedBins offeredBinsOf(const ModelEntry& model) {
-    OfferedBins offered{};
-    for (std::size_t i = 0; i < offered.size(); ++i) offered[i] = ((model.bins >> i) & 1u) != 0;
-    return offered;
+    return ModelCamera(model).offeredBins();
 }
 
 std::uint64_t workingDriveFreeBytes() {
@@ -25,7 +23,19 @@ std::uint64_t workingDriveFreeBytes() {
 
 HeadlessPlanHost::HeadlessPlanHost(const ModelEntry& model, HeadlessPlanSettings settings,
                                    HeadlessPlanEvents events)
-    : model_(model), settings_(std::move(settings)), events_(std::move(events)) {
+    : HeadlessPlanHost(std::make_unique<ModelCamera>(model), nullptr, std::move(settings),
+                       std::move(events)) {}
+
+HeadlessPlanHost::HeadlessPlanHost(HeadlessCamera& camera, HeadlessPlanSettings settings,
+                                   HeadlessPlanEvents events)
+    : HeadlessPlanHost(nullptr, &camera, std::move(settings), std::move(events)) {}
+
+HeadlessPlanHost::HeadlessPlanHost(std::unique_ptr<HeadlessCamera> own, HeadlessCamera* camera,
+                                   HeadlessPlanSettings settings, HeadlessPlanEvents events)
+    : ownCamera_(std::move(own)),
+      camera_(camera != nullptr ? *camera : *ownCamera_),
+      settings_(std::move(settings)),
+      events_(std::move(events)) {
     inputs_.gainBar = settings_.gain;
     inputs_.offsetBar = settings_.offset;
     inputs_.darkFrame = settings_.dark;
@@ -38,14 +48,19 @@ void HeadlessPlanHost::forceStop() {
     if (App.ExposureBusy && !App.StopRequest) requestStop();
 }
 
+void HeadlessPlanHost::fail(const std::string& message) {
+    if (failure_.empty()) failure_ = message;
+    status_ = kPlanForceStop;
+}
+
 void HeadlessPlanHost::moveWheelAndWait(std::uint8_t slot) {
-    MoveWheel(slot);
-    WaitForWheel(*this);
+    if (!failure_.empty()) return;
+    if (std::string e = camera_.moveWheel(slot, *this); !e.empty()) fail(e);
 }
 
 void HeadlessPlanHost::setBinning(int bin) {
-    // A binning the model does not offer leaves the radio buttons as they are.
-    if (offeredBinsOf(model_)[static_cast<std::size_t>(bin - 1)])
+    // A binning the camera does not offer leaves the radio buttons as they are.
+    if (camera_.offeredBins()[static_cast<std::size_t>(bin - 1)])
         App.BinMode = static_cast<std::uint8_t>(bin);
 }
 
@@ -63,14 +78,17 @@ std::uint64_t HeadlessPlanHost::freeBytes() {
 }
 
 void HeadlessPlanHost::pressCapture() {
-    App.ExposureBusy = 1;
-    // The sensor as the exposure starts, for CCD-TEMP.
-    readCoolerQuietly();
-    dispatchExposure(model_.modelName, ExposureMode::Capture, *this);
-    App.ExposureBusy = 0;
+    framed_ = false;
+    if (!failure_.empty()) return;
+    const long long before = framesTaken_;
+    if (std::string e = camera_.expose(ExposureMode::Capture, *this); !e.empty()) fail(e);
+    framed_ = framesTaken_ > before;
 }
 
 std::string HeadlessPlanHost::writeFrame(const std::string& name, long long ordinal) {
+    // A Capture that handed no frame off leaves the buffer with an earlier
+    // frame (or none): nothing is written under this frame's name.
+    if (!framed_) return {};
     const std::string path = writeJournaledFrame(journal_, name, ordinal, settings_.save,
                                                  [this](const std::string& m) { warn(m); });
     if (path.empty()) {

@@ -5,11 +5,13 @@
 // it; so do the tests and the benchmark, on the virtual clock.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "acquisition/exposure_cycle.h"
 #include "app/model_table.h"
 #include "automation/filter_wheel.h"
+#include "automation/headless_camera.h"
 #include "automation/plan_journal.h"
 #include "automation/plan_run.h"
 #include "files/frame_save.h"
@@ -44,6 +46,9 @@ class HeadlessPlanHost final : public PlanHost, public ExposureHost, public Whee
 public:
     HeadlessPlanHost(const ModelEntry& model, HeadlessPlanSettings settings,
                      HeadlessPlanEvents events = {});
+    // Any camera: a model or one behind an INDI server.
+    HeadlessPlanHost(HeadlessCamera& camera, HeadlessPlanSettings settings,
+                     HeadlessPlanEvents events = {});
 
     // Ends the plan after the frame in hand (Ctrl-C); the running exposure
     // is stopped as STOP does.
@@ -51,6 +56,9 @@ public:
     PlanJournal& journal() { return journal_; }
     long long framesTaken() const { return framesTaken_; }
     bool writeFailed() const { return writeFailed_; }
+    // Why the plan was ended: a frame or a wheel move the camera could not
+    // make (its connection lost, the device gone). Empty when none failed.
+    const std::string& failure() const { return failure_; }
 
     // PlanHost
     std::string planStatus() override { return status_; }
@@ -88,7 +96,13 @@ public:
     void tickWheelItem(int) override {}
 
 private:
-    const ModelEntry& model_;
+    HeadlessPlanHost(std::unique_ptr<HeadlessCamera> own, HeadlessCamera* camera,
+                     HeadlessPlanSettings settings, HeadlessPlanEvents events);
+    // The plan ends where the camera failed; the journal stays for --resume.
+    void fail(const std::string& message);
+
+    std::unique_ptr<HeadlessCamera> ownCamera_;
+    HeadlessCamera& camera_;
     HeadlessPlanSettings settings_;
     HeadlessPlanEvents events_;
     RegisterInputs inputs_;
@@ -96,6 +110,8 @@ private:
     std::string status_;
     long long framesTaken_ = 0;
     bool writeFailed_ = false;
+    bool framed_ = false;  // the last Capture pressed handed a frame off
+    std::string failure_;
 };
 
 // The free bytes of the working directory's drive (0 when it cannot be asked).

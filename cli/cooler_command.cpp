@@ -134,16 +134,11 @@ int parse(int argc, char** argv, Options& o) {
             return usage("unknown argument \"" + std::string(a) + "\"");
         }
     }
-    if (!o.indi.empty() || !o.device.empty()) {
-        if (!o.model.empty()) return usage("--model and --indi exclude each other");
-        if (o.indi.empty() || o.device.empty())
-            return usage(
-                "--indi HOST:PORT and --device NAME go together "
-                "(vesto-cli scan --indi HOST:PORT lists the devices)");
-        if (o.protect) return usage("an INDI camera protects its cooler itself; no --protect");
-    } else if (o.model.empty()) {
-        return usage("--model NAME is needed (vesto-cli scan lists them)");
-    }
+    if (const std::string problem = cameraOptionsProblem(o.model, o.indi, o.device);
+        !problem.empty())
+        return usage(problem);
+    if (!o.indi.empty() && o.protect)
+        return usage("an INDI camera protects its cooler itself; no --protect");
     if (o.action == Action::None)
         return usage("say what to do: --target T, --manual PWM, --off or --status");
     if (o.action == Action::Status && (o.wait || o.protect))

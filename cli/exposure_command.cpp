@@ -313,19 +313,15 @@ int parse(int argc, char** argv, Options& o) {
             return usage(o, ("unknown argument \"" + std::string(a) + "\"").c_str());
         }
     }
-    if (!o.indi.empty() || !o.device.empty()) {
-        if (!o.model.empty()) return usage(o, "--model and --indi exclude each other");
-        if (o.indi.empty() || o.device.empty())
-            return usage(o,
-                         "--indi HOST:PORT and --device NAME go together "
-                         "(vesto-cli scan --indi HOST:PORT lists the devices)");
+    if (const std::string problem = cameraOptionsProblem(o.model, o.indi, o.device);
+        !problem.empty())
+        return usage(o, problem.c_str());
+    if (!o.indi.empty()) {
         if (o.highSpeed || o.trim || o.gain != 0 || o.offset != 130)
             return usage(o, "an INDI camera takes no --high-speed, --trim, --gain or --offset");
         if (o.live > 0)
             return usage(o, "an INDI camera has no Live Focus here; take --count frames");
     }
-    if (o.model.empty() && o.indi.empty())
-        return usage(o, "--model NAME is needed (vesto-cli scan lists them)");
     if (o.live > 0 && (o.count != 1 || o.outputGiven))
         return usage(o, "--live writes no files and takes no --count");
     // A frame is never taken for a name that cannot hold it.

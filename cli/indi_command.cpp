@@ -23,6 +23,8 @@ constexpr std::uint32_t kConnectMs = 5000;
 constexpr std::uint32_t kDevicesMs = 10000;
 constexpr std::uint32_t kDeviceConnectMs = 15000;
 constexpr std::uint32_t kTransferMs = 60000;
+// How long a filter wheel may take to turn to its slot.
+constexpr std::uint32_t kWheelMs = 60000;
 
 int fail(const char* command, const std::string& message, int code = kExitFailed) {
     std::fprintf(stderr, "vesto-cli %s: %s\n", command, message.c_str());
@@ -73,19 +75,65 @@ FrameValues valuesAtStart(const indi::Client& client, const std::string& device,
 
 }  // namespace
 
+std::string cameraOptionsProblem(const std::string& model, const std::string& indi,
+                                 const std::string& device, const std::string& wheel) {
+    if (indi.empty() && device.empty() && wheel.empty())
+        return model.empty() ? "--model NAME is needed (vesto-cli scan lists them)" : "";
+    if (!model.empty()) return "--model and --indi exclude each other";
+    if (indi.empty() || device.empty())
+        return "--indi HOST:PORT and --device NAME go together (vesto-cli scan --indi HOST:PORT "
+               "lists the devices)";
+    return {};
+}
+
 IndiReach reachIndiDevice(indi::Client& client, const std::string& endpointText,
-                          const std::string& device, bool camera) {
+                          const std::string& device, bool camera, const std::string& wheel) {
     const indi::EndpointParse parsed = indi::parseEndpoint(endpointText);
     if (!parsed.endpoint) return {"--indi: " + parsed.message, kExitUsage};
     if (std::string e = reachServer(client, *parsed.endpoint); !e.empty())
         return {std::move(e), kExitFailed};
-    if (std::string e = indi::prepareDevice(client, device, camera, kDeviceConnectMs); !e.empty())
-        return {std::move(e), kExitFailed};
+    for (const auto& [name, isCamera] : {std::pair(device, camera), std::pair(wheel, false)}) {
+        if (name.empty()) continue;
+        if (std::string e = indi::prepareDevice(client, name, isCamera, kDeviceConnectMs);
+            !e.empty())
+            return {std::move(e), kExitFailed};
+    }
     return {};
 }
 
-IndiCamera::IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry)
-    : client_(client), device_(std::move(device)), geometry_(geometry) {}
+IndiCamera::IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry,
+                       std::string wheel)
+    : client_(client), device_(std::move(device)), geometry_(geometry), wheel_(std::move(wheel)) {}
+
+OfferedBins IndiCamera::offeredBins() const {
+    OfferedBins offered{};
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        offered[i] = static_cast<int>(i) < geometry_.maxBin;
+    return offered;
+}
+
+std::string IndiCamera::moveWheel(std::uint8_t slot, WheelHost&) {
+    if (wheel_.empty()) return "the plan turns the filter wheel; name it with --wheel NAME";
+    const int wanted = slot + 1;
+    const std::uint64_t before = client_.property(wheel_, "FILTER_SLOT").updates;
+    if (std::string e = indi::setFilterSlot(client_, wheel_, wanted); !e.empty()) return e;
+    bool gone = false;
+    const bool there = client_.waitUntil(
+        [&] {
+            gone = !client_.device(wheel_);
+            const std::optional<indi::FilterSlot> at = indi::filterSlot(client_, wheel_);
+            // The wheel's answer to this move, not the state it was left in.
+            return gone || (at && client_.property(wheel_, "FILTER_SLOT").updates > before &&
+                            at->slot == wanted && at->state == indi::PropertyState::Ok);
+        },
+        kWheelMs);
+    if (!client_.lostText().empty()) return client_.lostText();
+    if (gone) return "the device \"" + wheel_ + "\" is gone from the INDI server";
+    if (!there)
+        return "the filter wheel " + wheel_ + " did not reach slot " + std::to_string(wanted) +
+               " within " + std::to_string(kWheelMs / 1000) + " s";
+    return {};
+}
 
 IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {
     const int width = geometry_.width, height = geometry_.height;

@@ -20,16 +20,23 @@ int runIndiScan(const std::string& endpoint);
 // was written.
 bool writeHeldFrameFile(const std::string& name, FrameBufferId id, const HeldFrameSave& save);
 
+// Why --model, --indi HOST:PORT and --device NAME (and --wheel NAME) as
+// given cannot stand together: one camera, either a model or an INDI device.
+// Empty when they can.
+std::string cameraOptionsProblem(const std::string& model, const std::string& indi,
+                                 const std::string& device, const std::string& wheel = {});
+
 // Connects `client` to the server at endpointText (HOST:PORT as typed) and
-// the device on it, a camera or a filter wheel. "" or the one-line reason,
-// with the exit code it calls for (wrong usage for an unreadable HOST:PORT).
+// the device on it, a camera or a filter wheel, and the filter wheel `wheel`
+// when one is named. "" or the one-line reason, with the exit code it calls
+// for (wrong usage for an unreadable HOST:PORT).
 struct IndiReach {
     std::string message;
     int exitCode = 0;
     bool reached() const { return message.empty(); }
 };
 IndiReach reachIndiDevice(indi::Client& client, const std::string& endpointText,
-                          const std::string& device, bool camera);
+                          const std::string& device, bool camera, const std::string& wheel = {});
 
 // An INDI camera as the exposure commands drive it: Preview takes a binned
 // full frame, Focus a strip of 200 rows around the focus centre at 1x1,
@@ -38,8 +45,14 @@ IndiReach reachIndiDevice(indi::Client& client, const std::string& endpointText,
 // image is read into the mode's buffer with the device's own keywords.
 class IndiCamera final : public HeadlessCamera {
 public:
-    IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry);
+    // `wheel`: the filter wheel device (prepared), or "" for none.
+    IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry,
+               std::string wheel = {});
     std::string expose(ExposureMode mode, ExposureHost& host) override;
+    // 1x1 up to the largest bin the device offers, at most 4x4.
+    OfferedBins offeredBins() const override;
+    // FILTER_SLOT counts from 1; the wait ends when the wheel says it is there.
+    std::string moveWheel(std::uint8_t slot, WheelHost& host) override;
     const indi::CameraGeometry& geometry() const { return geometry_; }
     // The bin of a Preview frame: 2x2 where the device offers it.
     int previewBin() const { return geometry_.maxBin >= 2 ? 2 : 1; }
@@ -54,6 +67,7 @@ private:
     indi::Client& client_;
     std::string device_;
     indi::CameraGeometry geometry_;
+    std::string wheel_;
     std::optional<Region> sent_;
     std::optional<bool> sentDark_;
 };

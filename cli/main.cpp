@@ -97,7 +97,8 @@ constexpr std::array kCommands{
     CliCommand{
         "plan",
         "FILE.PLN --model NAME --folder DIR --name NAME [--loop N] [--dark] "
-        "[--high-speed] [--resume]",
+        "[--high-speed] [--resume] | FILE.PLN --indi HOST:PORT --device NAME [--wheel NAME] "
+        "--folder DIR --name NAME [--loop N] [--dark] [--resume]",
         "run a capture plan from a planner table, each frame saved as FITS", &runPlan,
         "FILE.PLN\tthe planner table (Save Table in the planner window)\n"
         "--model NAME\tthe camera model, as in the Camera menu (vesto-cli scan)\n"
@@ -106,7 +107,10 @@ constexpr std::array kCommands{
         "--loop N\trun the table N times, 2 to 50 (colour wheel loop capture)\n"
         "--dark\tdark frames: the shutter stays closed\n"
         "--high-speed\tthe camera's high-speed read-out\n"
-        "--resume\tcarry on the plan that was interrupted in DIR, from the next frame"},
+        "--resume\tcarry on the plan that was interrupted in DIR, from the next frame\n"
+        "--indi HOST:PORT\tan INDI server's camera instead of a model\n"
+        "--device NAME\tthe INDI camera, as scan --indi lists it\n"
+        "--wheel NAME\tthe INDI filter wheel that turns to each line's filter (slot 1 for C1)"},
     CliCommand{"debug", "<command> [arguments]",
                "show internal records and tables (regblock, lut, decode)", nullptr, "",
                &debugCommands},

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "automation/plan_journal.h"
 #include "automation/plan_run.h"
 #include "cli/commands.h"
+#include "cli/indi_commands.h"
 #include "driver/camera_driver.h"
 #include "files/fit_header_table.h"
 #include "files/fits_writer.h"
@@ -33,6 +35,7 @@ constexpr const char* kCommand = "plan";
 
 struct Options {
     std::string table, model, folder, name;
+    std::string indi, device, wheel;  // a camera (and wheel) behind an INDI server
     int loop = 1;
     bool dark = false, highSpeed = false, resume = false;
 };
@@ -69,6 +72,12 @@ int parse(int argc, char** argv, Options& o) {
         };
         if (a == "--model") {
             if (!take(o.model)) return usage("--model needs a value");
+        } else if (a == "--indi") {
+            if (!take(o.indi)) return usage("--indi needs a value");
+        } else if (a == "--device") {
+            if (!take(o.device)) return usage("--device needs a value");
+        } else if (a == "--wheel") {
+            if (!take(o.wheel)) return usage("--wheel needs a value");
         } else if (a == "--folder") {
             if (!take(o.folder)) return usage("--folder needs a value");
         } else if (a == "--name") {
@@ -89,7 +98,10 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.table.empty()) return usage("the planner table FILE.PLN is needed");
-    if (o.model.empty()) return usage("--model NAME is needed (vesto-cli scan lists them)");
+    if (const std::string problem = cameraOptionsProblem(o.model, o.indi, o.device, o.wheel);
+        !problem.empty())
+        return usage(problem);
+    if (!o.indi.empty() && o.highSpeed) return usage("an INDI camera takes no --high-speed");
     if (o.folder.empty()) return usage("--folder DIR is needed");
     if (o.name.empty()) return usage("--name NAME is needed");
     if (o.name.find('/') != std::string::npos) return usage("--name is a name, not a path");
@@ -152,13 +164,30 @@ private:
 int runPlan(int argc, char** argv) {
     Options o;
     if (const int rc = parse(argc, argv, o); rc != kExitOk) return rc;
-    const ModelEntry* model = findModelByName(o.model);
-    if (!model) return usage("unknown model \"" + o.model + "\"");
+    const ModelEntry* model = o.indi.empty() ? findModelByName(o.model) : nullptr;
+    if (o.indi.empty() && !model) return usage("unknown model \"" + o.model + "\"");
 
     const PlanFileRead table = loadPlanFile(o.table);
     if (!table.grid) return failed(table.message);
     PlanGrid grid = *table.grid;
-    if (const auto error = CheckPlanTable(grid, offeredBinsOf(*model)))
+
+    // The camera: the model, or the INDI camera (and wheel), connected now
+    // since its bins decide whether the table can run.
+    indi::Client client;
+    std::unique_ptr<HeadlessCamera> camera;
+    if (model) {
+        camera = std::make_unique<ModelCamera>(*model);
+    } else {
+        const IndiReach reach = reachIndiDevice(client, o.indi, o.device, true, o.wheel);
+        if (!reach.reached()) {
+            std::fprintf(stderr, "vesto-cli plan: %s\n", reach.message.c_str());
+            return reach.exitCode;
+        }
+        const std::optional<indi::CameraGeometry> geometry = indi::cameraGeometry(client, o.device);
+        if (!geometry) return failed(o.device + " gives no sensor size (CCD_INFO)");
+        camera = std::make_unique<IndiCamera>(client, o.device, *geometry, o.wheel);
+    }
+    if (const auto error = CheckPlanTable(grid, camera->offeredBins()))
         return failed(error->message);
 
     std::string folder = o.folder;
@@ -167,6 +196,11 @@ int runPlan(int argc, char** argv) {
     const std::string scriptPath = folder + kScriptFileName;
     const std::string journalPath = folder + kPlanJournalFileName;
     const PlanScript wanted = scriptFromGrid(grid, fileHead, o.loop);
+    if (!model && o.wheel.empty()) {
+        for (const PlanLine& line : wanted.lines)
+            if (line.enabled && line.color != 0)
+                return failed("the plan turns the filter wheel; name it with --wheel NAME");
+    }
 
     // An interrupted plan is carried on only when asked, and only as itself.
     const PlanJournalState journal = readPlanJournal(journalPath);
@@ -198,18 +232,24 @@ int runPlan(int argc, char** argv) {
     HeadlessPlanSettings settings;
     settings.dark = o.dark;
     settings.highSpeed = o.highSpeed;
-    settings.save.colorCamera = model->colorTick == Tri::On;
+    settings.save.colorCamera = model && model->colorTick == Tri::On;
     const FitHeaderLoad header = startupFitHeaderTable();
     if (header.status == FitHeaderLoadStatus::CannotRead ||
         header.status == FitHeaderLoadStatus::Damaged)
         std::fprintf(stderr, "vesto-cli plan: %s\n", header.message.c_str());
     settings.save.userKeywords = userKeywordsOf(header.table);
 
-    setSelectedModel(*model, App);
-    updateCameraCodeFlag(*model, App);
-    if (openCamera(App.DeviceName) != 1)
-        return failed(std::string("the ") + model->modelName + " (" + App.DeviceName +
-                      ") is not connected");
+    // A model is chosen as the Camera menu chooses it.
+    const auto close = [&] {
+        if (model) closeCamera(App.DeviceName);
+    };
+    if (model) {
+        setSelectedModel(*model, App);
+        updateCameraCodeFlag(*model, App);
+        if (openCamera(App.DeviceName) != 1)
+            return failed(std::string("the ") + model->modelName + " (" + App.DeviceName +
+                          ") is not connected");
+    }
 
     const long long frames = planFrameCount(script);
     if (skip > 0)
@@ -226,11 +266,11 @@ int runPlan(int argc, char** argv) {
         progress.clear();
         std::fprintf(stderr, "%s\n", message.c_str());
     };
-    HeadlessPlanHost host(*model, settings, events);
+    HeadlessPlanHost host(*camera, settings, events);
     const FileOutcome noted =
         skip > 0 ? host.journal().resume(journalPath) : host.journal().start(journalPath, script);
     if (noted.failed()) {
-        closeCamera(App.DeviceName);
+        close();
         return failed(noted.message);
     }
 
@@ -242,8 +282,11 @@ int runPlan(int argc, char** argv) {
     std::signal(SIGINT, SIG_DFL);
     runningHost = nullptr;
     progress.clear();
-    closeCamera(App.DeviceName);
+    close();
 
+    // The camera failed: the plan ended there and its journal stays.
+    if (!host.failure().empty())
+        return failed(host.failure() + "; --resume carries the plan on from that frame");
     if (interrupted) {
         // The journal stays, so --resume can carry the plan on.
         std::fprintf(stderr,

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "driver/indi_client.h"
 #include "tests/cli/cli_run.h"
@@ -28,6 +30,18 @@ std::string messageLines(const std::string& err) {
         at = end + 1;
     }
     return lines;
+}
+
+// The file as fitsverify and astropy read it: clean, of that size.
+AstropyFile cleanFile(const std::string& name, int width, int height) {
+    const VerifyReport report = runFitsverify(name);
+    EXPECT_EQ(report.errors, 0) << report.output;
+    EXPECT_EQ(report.warnings, 0) << report.output;
+    AstropyFile file = readWithAstropy(name);
+    EXPECT_EQ(file.error, "");
+    EXPECT_EQ(file.width, width);
+    EXPECT_EQ(file.height, height);
+    return file;
 }
 
 TEST(IndiCli, ScanListsTheSimulatorsCameraAndWheels) {
@@ -162,13 +176,7 @@ TEST(IndiCli, PreviewAndFocusTakeTheirFramesOfTheCamera) {
         const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
         EXPECT_NE(run.err.find("Downloading...\nframe " + size + "\n"), std::string::npos)
             << run.err;
-        const VerifyReport report = runFitsverify(name);
-        EXPECT_EQ(report.errors, 0) << report.output;
-        EXPECT_EQ(report.warnings, 0) << report.output;
-        const AstropyFile file = readWithAstropy(name);
-        EXPECT_EQ(file.error, "");
-        EXPECT_EQ(file.width, c.width);
-        EXPECT_EQ(file.height, c.height);
+        const AstropyFile file = cleanFile(name, c.width, c.height);
         EXPECT_EQ(file.only("XBINNING").value, c.binning);
         EXPECT_EQ(file.only("INSTRUME").value, "CCD Simulator");
     }
@@ -182,11 +190,7 @@ TEST(IndiCli, SavedFrameCarriesTheDevicesOwnKeywordsBesideOurs) {
     const CliRun run = runCli("", "capture --indi " + server.endpoint() +
                                       " --device 'CCD Simulator' --exposure 1s -o " + name);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const VerifyReport report = runFitsverify(name);
-    EXPECT_EQ(report.errors, 0) << report.output;
-    EXPECT_EQ(report.warnings, 0) << report.output;
-    const AstropyFile file = readWithAstropy(name);
-    ASSERT_EQ(file.error, "");
+    const AstropyFile file = cleanFile(name, 1280, 1024);
     // Ours where both give the keyword: one card each, with our comment.
     struct Ours {
         const char* keyword;
@@ -321,6 +325,91 @@ TEST(IndiCli, ServerOrDeviceEndingMidActionGivesOneLineAndNoFile) {
         }
         EXPECT_NE(::access("lost.fit", F_OK), 0);
     }
+}
+
+// The example plan: lines of 2 s x2 at 2x2 with filter 1, 3 s at 2x2 with
+// filter 2, 1 s x2 at 1x1 with filter 3.
+const std::string kExamplePlan = VESTO_EXAMPLES_DIR "/short-night.PLN";
+
+std::string planArgs(const IndiServer& server, const std::string& folder, const std::string& more) {
+    return "plan '" + kExamplePlan + "' --indi " + server.endpoint() +
+           " --device 'CCD Simulator' --folder " + folder + " --name M31 " + more;
+}
+
+std::vector<std::string> fitsFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".fit") names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(IndiCli, PlanTakesItsFramesWithTheCameraAndTurnsTheWheel) {
+    IndiServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    const std::string folder = "indi-plan";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const CliRun run = runCli("", planArgs(server, folder, "--wheel 'Filter Simulator'"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct Frame {
+        const char* name;
+        int width, height;
+        const char* exptime;
+    };
+    const Frame frames[] = {{"M31-1-2s-0-C1.fit", 640, 512, "2.0"},
+                            {"M31-1-2s-1-C1.fit", 640, 512, "2.0"},
+                            {"M31-2-3s-0-C2.fit", 640, 512, "3.0"},
+                            {"M31-3-1s-0-C3.fit", 1280, 1024, "1.0"},
+                            {"M31-3-1s-1-C3.fit", 1280, 1024, "1.0"}};
+    std::string out;
+    for (const Frame& f : frames) out += folder + "/" + f.name + "\n";
+    EXPECT_EQ(run.out, out);
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const AstropyFile file = cleanFile(folder + "/" + f.name, f.width, f.height);
+        EXPECT_EQ(file.only("EXPTIME").value, f.exptime);
+        EXPECT_EQ(file.only("XBINNING").value, f.width == 640 ? "2" : "1");
+    }
+    // The plan's journal is gone: it ended complete. The wheel stands at the last filter.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Script.journal"));
+    indi::Client client;
+    ASSERT_EQ(client.connect({"127.0.0.1", server.port()}), "");
+    ASSERT_TRUE(client.waitForDevices(10000));
+    const indi::PropertySnapshot slot = client.property("Filter Simulator", "FILTER_SLOT");
+    ASSERT_TRUE(slot.number("FILTER_SLOT_VALUE"));
+    EXPECT_EQ(slot.number("FILTER_SLOT_VALUE")->value, 3);
+}
+
+TEST(IndiCli, PlanRefusesWhatItCannotRunAndStopsWhereTheServerEnded) {
+    IndiServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    const std::string folder = "indi-plan-fail";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // Filters without a wheel: refused before anything is written.
+    const CliRun noWheel = runCli("", planArgs(server, folder, ""));
+    EXPECT_EQ(noWheel.exitCode, 1);
+    EXPECT_EQ(noWheel.err,
+              "vesto-cli plan: the plan turns the filter wheel; name it with --wheel NAME\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    const CliRun highSpeed = runCli("", planArgs(server, folder, "--high-speed"));
+    EXPECT_EQ(highSpeed.exitCode, 2);
+    EXPECT_EQ(highSpeed.err, "vesto-cli plan: an INDI camera takes no --high-speed\n");
+
+    // The server ends during the first frame: no frame, the journal kept.
+    const std::string endpoint = server.endpoint();
+    const CliRun lost =
+        runAndActWhenBusy(server, planArgs(server, folder, "--wheel 'Filter Simulator'"),
+                          "CCD_EXPOSURE", [&] { server.stop(); });
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_EQ(messageLines(lost.err), "vesto-cli plan: the connection to " + endpoint +
+                                          " was lost; --resume carries the plan on from that "
+                                          "frame\n")
+        << lost.err;
+    EXPECT_EQ(lost.out, "");
+    EXPECT_EQ(fitsFilesIn(folder), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Script.journal"));
 }
 
 }  // namespace
