@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +168,9 @@ private:
     void store(INDI::Property property, bool defined) {
         PropertySnapshot copy;
         copy.present = true;
+        copy.receivedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
         copy.state = stateOf(property.getState());
         std::optional<Blob> blob;
         switch (property.getType()) {
@@ -190,8 +194,12 @@ private:
                 for (const IBLOB& b : *property.getBLOB()) {
                     if (b.bloblen <= 0 || b.blob == nullptr) continue;
                     const auto* bytes = static_cast<const std::uint8_t*>(b.blob);
-                    blob = Blob{0, property.getName(), b.name, b.format,
-                                std::vector<std::uint8_t>(bytes, bytes + b.bloblen)};
+                    blob = Blob{0,
+                                property.getName(),
+                                b.name,
+                                b.format,
+                                std::vector<std::uint8_t>(bytes, bytes + b.bloblen),
+                                copy.receivedNs};
                 }
                 break;
             default:

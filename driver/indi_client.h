@@ -56,8 +56,9 @@ struct TextElement {
 struct PropertySnapshot {
     bool present = false;  // false: the device has not defined it (or deleted it)
     PropertyState state = PropertyState::Idle;
-    bool oneOfMany = false;     // a switch property whose elements exclude each other
-    std::uint64_t updates = 0;  // how often the server sent it: moves with every answer
+    bool oneOfMany = false;       // a switch property whose elements exclude each other
+    std::uint64_t updates = 0;    // how often the server sent it: moves with every answer
+    std::int64_t receivedNs = 0;  // steady clock when this copy was stored (for timing)
     std::vector<NumberElement> numbers;
     std::vector<SwitchElement> switches;
     std::vector<TextElement> texts;
@@ -80,6 +81,7 @@ struct Blob {
     std::uint64_t sequence = 0;  // 1 for a device's first image, then counting
     std::string property, element, format;
     std::vector<std::uint8_t> bytes;
+    std::int64_t receivedNs = 0;  // steady clock when the whole image had arrived
 };
 
 class Client {
