@@ -93,8 +93,7 @@ void greyWithThumb(SampleBytes samples, int width, int height, const StretchTabl
     counted[1].addTo(bins);
 }
 
-// The colour picture, its thumbnail and the histogram in one pass over the
-// frame. OpenCV's
+// The colour picture and its thumbnail in one pass over the frame. OpenCV's
 // Bayer conversion reads the rows above and below each row, copies the first
 // and last rows from their neighbours, and takes the pattern's phase from a
 // row's parity; so the rows are converted a chunk at a time from a chunk that
@@ -103,12 +102,10 @@ void greyWithThumb(SampleBytes samples, int width, int height, const StretchTabl
 constexpr int kColourChunkRows = 32;
 
 void colourWithThumb(SampleBytes samples, int width, int height, const StretchTable& lut,
-                     int bayerCode, cv::Mat& picture, cv::Mat& thumb, HistogramBins& bins) {
+                     int bayerCode, cv::Mat& picture, cv::Mat& thumb) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
-    HighByteCounter counted[2];
     forThumbBands(width, height, CV_8UC3, thumb, [&](ThumbBand& band) {
-        HighByteCounter& counter = counted[band.writeFrom == 0 ? 0 : 1];
         cv::Mat grey, bgr;
         for (int c0 = band.from; c0 < band.to; c0 += kColourChunkRows) {
             const int c1 = std::min(band.to, c0 + kColourChunkRows);
@@ -119,18 +116,11 @@ void colourWithThumb(SampleBytes samples, int width, int height, const StretchTa
             cv::cvtColor(grey, bgr, bayerCode);
             for (int y = c0; y < c1; ++y) {
                 const std::uint8_t* row = bgr.ptr<std::uint8_t>(y - g0);
-                if (band.writes(y)) {
-                    std::memcpy(picture.ptr<std::uint8_t>(y), row, pixelBytes);
-                    counter.add(samples.data() + static_cast<std::size_t>(y) * rowBytes,
-                                static_cast<std::size_t>(width));
-                }
+                if (band.writes(y)) std::memcpy(picture.ptr<std::uint8_t>(y), row, pixelBytes);
                 if (band.reduces(y)) band.reducer.addRow(row);
             }
         }
     });
-    bins.fill(0);
-    counted[0].addTo(bins);
-    counted[1].addTo(bins);
 }
 
 }  // namespace
@@ -149,8 +139,7 @@ CaptureRenderResult renderCaptureFrame(SampleBytes samples, int width, int heigh
     const bool marks = options.noiseAnalysis || options.imageAreaBox;
     if (!marks && reducesToThumb(width, height)) {
         if (colour)
-            colourWithThumb(samples, width, height, lut, options.bayerCode, picture, thumb,
-                            result.histogram.emplace());
+            colourWithThumb(samples, width, height, lut, options.bayerCode, picture, thumb);
         else
             greyWithThumb(samples, width, height, lut, picture, thumb, result.histogram.emplace());
         return result;

@@ -220,32 +220,16 @@ TEST(CaptureRender, PlainThumbnailAndHistogramTakenOnTheWayEqualTheirOwnPasses) 
     }
 }
 
-TEST(CaptureRender, ColourPicturesCountTheHistogramOnTheWay) {
-    cv::RNG rng(11);
-    for (cv::Size size : {cv::Size(1002, 758), cv::Size(300, 130)}) {
-        TestFrame frame(size.width, size.height);
-        for (auto& s : frame.samples) s = static_cast<std::uint16_t>(rng.uniform(0, 65536));
-        CaptureRenderOptions colour;
-        colour.colorCamera = true;
-        colour.bayerCode = cv::COLOR_BayerGR2BGR;
-        cv::Mat picture, thumb;
-        const CaptureRenderResult result = renderCaptureFrame(
-            frame.data(), size.width, size.height, tableFor(65535, 0), colour, picture, thumb);
-        HistogramBins bins{};
-        countHistogram(frame.data(), size.width, size.height, bins);
-        ASSERT_TRUE(result.histogram.has_value()) << size;
-        EXPECT_EQ(*result.histogram, bins) << size;
-    }
-}
-
-TEST(CaptureRender, PicturesWithMarksLeaveTheHistogramToItsOwnPass) {
+TEST(CaptureRender, PicturesInColourOrWithMarksLeaveTheHistogramToItsOwnPass) {
     const TestFrame frame(784, 512, 1234);
+    CaptureRenderOptions colour;
+    colour.colorCamera = true;
     CaptureRenderOptions noise;
     noise.noiseAnalysis = true;
     CaptureRenderOptions box;
     box.imageAreaBox = true;
     box.imageArea = cv::Rect(2, 2, 700, 500);
-    for (const CaptureRenderOptions& options : {noise, box}) {
+    for (const CaptureRenderOptions& options : {colour, noise, box}) {
         cv::Mat picture, thumb;
         EXPECT_FALSE(
             renderCaptureFrame(frame.data(), 784, 512, tableFor(65535, 0), options, picture, thumb)
