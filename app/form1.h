@@ -161,7 +161,8 @@ public:
 
     // --- Display routines used at start --------------------------------------
     void LoadPalette(const char* file, std::array<std::uint8_t, 256 * 3>& palette);
-    void ShowCaptureFrame(int width, int height);
+    // The frame's histogram when the rendering counted it on its way.
+    std::optional<vesto::HistogramBins> ShowCaptureFrame(int width, int height);
     void ShowFocusStrip(int width, int height);
     void ShowPreviewFrame(int width, int height, int areaWidth, int areaHeight, int centerX,
                           int centerY);
@@ -476,8 +477,5 @@ private:
         int width = 0, height = 0;
         vesto::FrameBufferId buffer{};
     } histogramFrame_;
-    // The bins the last ShowCaptureFrame counted on its way over the frame,
-    // for the histogram of the hand-off that rendered it.
-    std::optional<vesto::HistogramBins> renderedHistogram_;
     bool histogramZoomed_ = false;  // off at every start
 };

@@ -87,12 +87,12 @@ void TForm1::noteView(const vesto::FrameRead& read) {
 
 // While the Capture frame downloads the view keeps its picture and size; the
 // hand-off renders the new frame with whatever zoom and levels were chosen.
-void TForm1::ShowCaptureFrame(int width, int height) {
+std::optional<vesto::HistogramBins> TForm1::ShowCaptureFrame(int width, int height) {
     const vesto::FrameRead check =
         vesto::checkFrameRead(vesto::FrameBufferId::Capture, width, height);
     if (check.outcome == vesto::FrameReadOutcome::Downloading) {
         noteView(check);
-        return;
+        return std::nullopt;
     }
     Image1->resize(static_cast<int>(width * App.ZoomFactor),
                    static_cast<int>(height * App.ZoomFactor));
@@ -102,9 +102,9 @@ void TForm1::ShowCaptureFrame(int width, int height) {
     Image1->releasePicture();
     vesto::CaptureRenderResult rendered;
     noteView(vesto::RenderCaptureFrame(width, height, captureMenuTicks(), &rendered));
-    renderedHistogram_ = rendered.histogram;
     StatusBar1->setPanelText(0, QString::fromStdString(vesto::frameSizeText(width, height)));
     Image1->sharePicture(renderedPart(App.DisplayBitmap, width, height));
+    return rendered.histogram;
 }
 
 // The focus window: 800 x 200 of the strip, the part the focus star is in,

@@ -13,7 +13,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "acquisition/exposure_dispatch.h"
 #include "app/app_state.h"
@@ -293,8 +292,7 @@ void TForm1::ButtonStopClick() {
 // the way), the screen view, the histogram's pictures, the overscan level.
 void TForm1::HandOffCaptureFrame(int width, int height, bool measuresOverscan) {
     App.DisplayBitmap.create(height, width, CV_8UC3);
-    ShowCaptureFrame(width, height);
-    const std::optional<vesto::HistogramBins> counted = std::exchange(renderedHistogram_, {});
+    const std::optional<vesto::HistogramBins> counted = ShowCaptureFrame(width, height);
     DrawScreenView(100, 100, 100, 100);
     DrawHistogram(width, height, vesto::FrameBufferId::Capture, counted ? &*counted : nullptr);
     if (measuresOverscan)
