@@ -1,0 +1,184 @@
+#include "automation/indi_exposure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "acquisition/exposure_rows.h"
+#include "acquisition/frame_commit.h"
+#include "app/app_state.h"
+#include "driver/indi_fits.h"
+
+namespace vesto {
+namespace {
+
+FrameBufferId bufferOf(ExposureMode mode) {
+    if (mode == ExposureMode::Preview) return FrameBufferId::Preview;
+    if (mode == ExposureMode::Focus) return FrameBufferId::Focus;
+    return FrameBufferId::Capture;
+}
+
+// The header values of a frame, noted as its exposure starts; the gain and
+// offset the device reports where they fit the header's byte.
+FrameValues valuesAtStart(const indi::Client& client, const std::string& device,
+                          std::uint32_t exposureMs, std::uint8_t bin, bool dark) {
+    FrameValues v;
+    v.FrameModel = device;
+    v.FrameBin = bin;
+    v.FrameExposure = v.FrameAskedMs = exposureMs;
+    noteStartTime(v);
+    v.FrameDark = dark;
+    if (const std::optional<double> t = indi::temperature(client, device)) {
+        v.FrameTemperature = *t;
+        v.FrameCcdTemperature = t;
+    }
+    v.FrameCoolerPower = indi::coolerPower(client, device);
+    const auto byteOf = [&](const char* property, const char* element) -> std::uint8_t {
+        const indi::PropertySnapshot p = client.property(device, property);
+        const indi::NumberElement* n = p.number(element);
+        if (n == nullptr || !(n->value >= 0) || n->value > 255) return 0;
+        return static_cast<std::uint8_t>(std::lround(n->value));
+    };
+    v.FrameGain = byteOf("CCD_GAIN", "GAIN");
+    v.FrameOffset = byteOf("CCD_OFFSET", "OFFSET");
+    return v;
+}
+
+}  // namespace
+
+std::string reachIndiServer(indi::Client& client, const indi::Endpoint& endpoint) {
+    if (std::string e = client.connect(endpoint, kIndiConnectMs); !e.empty()) return e;
+    if (!client.waitForDevices(kIndiDevicesMs)) {
+        if (std::string lost = client.lostText(); !lost.empty()) return lost;
+        return "the INDI server at " + indi::endpointText(endpoint) + " offers no devices";
+    }
+    return {};
+}
+
+IndiCamera::IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry,
+                       std::string wheel)
+    : client_(client), device_(std::move(device)), geometry_(geometry), wheel_(std::move(wheel)) {}
+
+OfferedBins IndiCamera::offeredBins() const {
+    OfferedBins offered{};
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        offered[i] = static_cast<int>(i) < geometry_.maxBin;
+    return offered;
+}
+
+std::string IndiCamera::moveWheel(std::uint8_t slot, WheelHost&) {
+    if (wheel_.empty()) return "the plan turns the filter wheel; name it with --wheel NAME";
+    const int wanted = slot + 1;
+    const std::uint64_t before = client_.property(wheel_, "FILTER_SLOT").updates;
+    if (std::string e = indi::setFilterSlot(client_, wheel_, wanted); !e.empty()) return e;
+    bool gone = false;
+    const bool there = client_.waitUntil(
+        [&] {
+            gone = !client_.device(wheel_);
+            const std::optional<indi::FilterSlot> at = indi::filterSlot(client_, wheel_);
+            // The wheel's answer to this move, not the state it was left in.
+            return gone || (at && client_.property(wheel_, "FILTER_SLOT").updates > before &&
+                            at->slot == wanted && at->state == indi::PropertyState::Ok);
+        },
+        kIndiWheelMs);
+    if (!client_.lostText().empty()) return client_.lostText();
+    if (gone) return "the device \"" + wheel_ + "\" is gone from the INDI server";
+    if (!there)
+        return "the filter wheel " + wheel_ + " did not reach slot " + std::to_string(wanted) +
+               " within " + std::to_string(kIndiWheelMs / 1000) + " s";
+    return {};
+}
+
+IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {
+    const int width = geometry_.width, height = geometry_.height;
+    switch (mode) {
+        case ExposureMode::Preview:
+        case ExposureMode::LivePreview:
+            return {previewBin(), 0, 0, width, height};
+        case ExposureMode::Focus:
+        case ExposureMode::LiveFocus: {
+            const indi::FocusRows rows = indi::focusRows(App.FocusCenterY * previewBin(), height);
+            return {1, 0, rows.first, width, rows.count};
+        }
+        case ExposureMode::Capture:
+            break;
+    }
+    return {std::max<int>(App.BinMode, 1), 0, 0, width, height};
+}
+
+std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
+    const RegisterInputs in = host.registerInputs(mode);
+    const bool seconds = mode == ExposureMode::Capture && in.captureUnitSeconds;
+    const auto exposureMs =
+        static_cast<std::uint32_t>(std::max(in.exposureBar, 0)) * (seconds ? 1000u : 1u);
+    // The device keeps its settings between frames: they are sent when they change.
+    if (const Region region = regionOf(mode); region != sent_) {
+        for (const std::string& e :
+             {indi::setBinning(client_, device_, region.bin),
+              indi::setSubFrame(client_, device_, region.x, region.y, region.width, region.height)})
+            if (!e.empty()) return e;
+        sent_ = region;
+    }
+    if (in.darkFrame != sentDark_) {
+        const auto type = in.darkFrame ? indi::FrameType::Dark : indi::FrameType::Light;
+        if (std::string e = indi::setFrameType(client_, device_, type); !e.empty()) return e;
+        sentDark_ = in.darkFrame;
+    }
+
+    const FrameBufferId id = bufferOf(mode);
+    const ProgressBarId exposureBar =
+        mode == ExposureMode::Capture ? ProgressBarId::CaptureTime : ProgressBarId::PreviewTime;
+    const ProgressBarId downloadBar =
+        mode == ExposureMode::Capture ? ProgressBarId::Capture : ProgressBarId::Preview;
+    PendingFrame pending;
+    pending.values = valuesAtStart(
+        client_, device_, exposureMs,
+        static_cast<std::uint8_t>(mode == ExposureMode::Capture ? sent_->bin : 0), in.darkFrame);
+    BufferRun run(id);
+    host.setStatus(kExposuringText);
+    host.setProgress(exposureBar, 0);
+    bool counting = false, downloading = false, abandoned = false;
+    const indi::ExposureOutcome outcome =
+        indi::exposeAndReceive(client_, device_, exposureMs / 1000.0, kIndiTransferMs, [&] {
+            if (host.frameAbandoned()) return abandoned = true;
+            // The device counts the exposure down while Busy; once it is no
+            // longer Busy after counting, the image is on its way.
+            const indi::ExposureProgress p = indi::exposureProgress(client_, device_);
+            if (p.state == indi::PropertyState::Busy) {
+                counting = true;
+                const double left = std::clamp(p.secondsLeft * 1000.0, 0.0, double(exposureMs));
+                const auto done = static_cast<std::uint32_t>(exposureMs - left);
+                host.setProgress(exposureBar, percentOf(done, exposureMs));
+                host.setStatus(exposureProgressText(kExposuringText, done, exposureMs));
+            } else if (counting && !downloading) {
+                downloading = true;
+                host.setProgress(exposureBar, 100);
+                host.setStatus(kDownloadingText);
+                host.setProgress(downloadBar, 0);
+            }
+            return false;
+        });
+    if (abandoned) return {};
+    if (!outcome.image) return outcome.message;
+    host.setProgress(exposureBar, 100);
+    host.setStatus(kDownloadingText);
+
+    // From here the buffer holds no whole frame until the image is read in.
+    run.downloading();
+    const std::span<std::uint8_t> buffer = frameBuffer(id);
+    indi::FitsBlobFrame frame =
+        indi::readFitsBlob(outcome.image->bytes, buffer.data(), buffer.size());
+    if (!frame.read()) return frame.message;
+    if (frame.width > 0xFFFF || frame.height > 0xFFFF)
+        return "the camera's frame of " + std::to_string(frame.width) + " x " +
+               std::to_string(frame.height) + " pixels is wider or taller than 65535";
+    host.setProgress(downloadBar, 100);
+    pending.width = pending.areaWidth = static_cast<std::uint16_t>(frame.width);
+    pending.height = pending.areaHeight = static_cast<std::uint16_t>(frame.height);
+    pending.values.FrameDeviceKeywords = std::move(frame.keywords);
+    run.commit(pending);
+    host.handOff({.mode = mode, .width = frame.width, .height = frame.height});
+    host.setStatus(kDoneText);
+    return {};
+}
+
+}  // namespace vesto
