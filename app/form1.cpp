@@ -13,6 +13,7 @@
 #include "app/form_about.h"
 #include "app/windows.h"
 #include "automation/filter_wheel.h"
+#include "automation/indi_session.h"
 #include "automation/supervisor_tick.h"
 #include "display/focus_trend.h"
 #include "driver/camera_driver.h"
@@ -66,6 +67,7 @@ void TForm1::connectHandlers() {
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ScanCamera1, &QAction::triggered, this, &TForm1::ScanCamera1Click);
+    connect(MIndiCamera, &QAction::triggered, this, &TForm1::MIndiCameraClick);
     connectSupervisorTick();
     connectCameraSetup();
     connect(TrackBarH, &QScrollBar::valueChanged, this, &TForm1::TrackBarHChange);

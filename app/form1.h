@@ -29,6 +29,7 @@ class QRadioButton;
 class QScrollBar;
 class QSlider;
 class QTimer;
+class TFormIndi;
 
 namespace vesto {
 enum class FrameBufferId : std::uint8_t;
@@ -40,6 +41,8 @@ struct LevelPair;
 class ImageView;
 class NumberedStatusBar;
 class ExposureHost;
+enum class ExposureMode : std::uint8_t;
+class IndiSession;
 class PanelBar;
 class SupervisorHost;
 class WheelHost;
@@ -69,6 +72,8 @@ public:
     QAction *MNVX31, *MNVX31P, *MNVX31E, *MNVX34, *MNVX34P, *MNVX37, *MNVX42L, *MNVX42, *MNVX42P,
         *MNVX45, *MNVX45L, *MKR770, *MNVX53, *MNVX57, *MNVX59, *MNVX64, *MNVX66, *MNVX68, *MNVX73,
         *MNVX75, *MNVX78, *MNVX79, *MVIS3P, *MVIS5P, *MNVXW4K;
+    // After the models: a camera behind an INDI server.
+    QAction* MIndiCamera;
     QMenu* Planer1;
     QAction* ShowPlanertable1;
     QMenu* ImageProcess1;
@@ -230,6 +235,27 @@ public:
     // Unticking a model's item: the current camera closed, no model named.
     void deselectModel(const vesto::ModelEntry& model);
 
+    // --- A camera behind an INDI server -----------------------------------
+    // The session of the current INDI camera; null while a model (or no
+    // camera) is current.
+    vesto::IndiSession* indiSession() const;
+    // Makes the dialog's open session the current camera; or leaves it and
+    // says why not now (an exposure, a wheel move or a plan is running).
+    std::string useIndiCamera(std::unique_ptr<vesto::IndiSession>& session);
+    // Lets the INDI camera go (a model was chosen); no camera is current.
+    void dropIndiCamera();
+    // The current camera takes a frame of `mode`; a failure shows in panel 6
+    // and gives false.
+    bool exposeCurrentCamera(vesto::ExposureMode mode);
+    // Counts the Capture frames handed off, so a plan can tell a Capture that
+    // ended without one.
+    long long captureHandOffs() const { return captureHandOffs_; }
+    // Why the last frame of the INDI camera failed; empty when it did not.
+    const std::string& lastExposureFailure() const { return lastExposureFailure_; }
+    // Turns the INDI filter wheel to `slot` (0 for the first filter) behind
+    // the wait window; "" or why it did not get there (also in panel 6).
+    std::string moveIndiWheel(std::uint8_t slot);
+
     // --- Supervisor tick ---------------------------------------------------
     // The capture plan's run, called by the tick while the planner shows "Begin".
     void RunPlan();
@@ -296,6 +322,8 @@ public slots:
     void MenuSaveImageAreaOnlyClick();
 
     void ScanCamera1Click();
+    // "INDI Camera…": the dialog that finds and connects an INDI camera.
+    void MIndiCameraClick();
     void Exit1Click();
     void About1Click();
     void Timer1Timer();
@@ -442,6 +470,8 @@ private:
     void toggleGuide(QPushButton* button, const QString& off, const QString& on);
     // Ends a running live loop after its current frame (the window closes).
     void endLiveLoops();
+    // Single frames of `mode` from the INDI camera while `on` stays 1.
+    void runIndiLive(vesto::ExposureMode mode, const std::uint8_t& on);
     void connectSupervisorTick();
     void connectCameraSetup();
     // Color Wheel item 1-7.
@@ -455,9 +485,16 @@ private:
     bool focusFrameIsNew_ = false;
     QPoint trendPick_{-1, -1};  // the pick the running means belong to
     std::array<QAction*, kModelItemCount> modelItems_{};
-    // Enabled states of Scan Camera and the model items while the menu is locked.
-    std::array<bool, kModelItemCount + 1> cameraMenuEnabled_{};
+    // Enabled states of Scan Camera, the model items and "INDI Camera…"
+    // while the menu is locked.
+    std::array<bool, kModelItemCount + 2> cameraMenuEnabled_{};
     bool cameraMenuLocked_ = false;
+    std::unique_ptr<vesto::IndiSession> indi_;
+    TFormIndi* indiDialog_ = nullptr;
+    // Waits on the INDI camera or wheel now running (they pump messages).
+    int indiInUse_ = 0;
+    long long captureHandOffs_ = 0;
+    std::string lastExposureFailure_;
     // The model items whose camera answered the last scan.
     std::array<bool, kModelItemCount> modelAnswered_{};
     bool snapRefused_ = false, focusRefused_ = false, captureRefused_ = false;

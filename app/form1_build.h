@@ -7,6 +7,9 @@
 #include <QSlider>
 #include <QString>
 #include <QWidget>
+#include <opencv2/core.hpp>
+
+#include "app/app_state.h"
 
 namespace vesto::build {
 
@@ -46,6 +49,15 @@ inline QMenu* submenu(QMenu* parent, const char* name, const QString& caption) {
     QMenu* m = parent->addMenu(caption);
     m->setObjectName(name);
     return m;
+}
+
+// The Preview picture at the camera's Preview size. A VCL bitmap given a new
+// size keeps its pixel format; ours is 8-bit BGR.
+inline void resizePreviewBitmap(int width, int height) {
+    cv::Mat& bitmap = App.PreviewBitmap;
+    if (bitmap.cols == width && bitmap.rows == height && bitmap.type() == CV_8UC3) return;
+    bitmap.create(height, width, CV_8UC3);
+    bitmap.setTo(cv::Scalar::all(0));
 }
 
 }  // namespace vesto::build

@@ -12,6 +12,7 @@
 #include "automation/color_wheel_run.h"
 #include "automation/filter_wheel.h"
 #include "automation/form7.h"
+#include "automation/indi_session.h"
 #include "automation/temp_form.h"
 
 namespace {
@@ -71,6 +72,13 @@ void TForm1::wheelItemClick(int item) {
     // The menu has ticked the item already; the tick moves only once the
     // wheel is sent there, and stays put for a camera without a wheel.
     wheelHost_->tickWheelItem(vesto::App.WheelSlot + 1);
+    if (vesto::IndiSession* indi = indiSession()) {
+        if (indi->choice().wheel.empty()) return;
+        vesto::App.WheelSlot = static_cast<std::uint8_t>(item - 1);
+        wheelHost_->tickWheelItem(item);
+        moveIndiWheel(vesto::App.WheelSlot);
+        return;
+    }
     vesto::chooseWheelItem(item, *wheelHost_);
 }
 

@@ -22,6 +22,7 @@
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "automation/form_planer.h"
+#include "automation/indi_session.h"
 #include "display/app_display.h"
 #include "driver/camera_driver.h"
 #include "platform/clock.h"
@@ -182,7 +183,9 @@ void TForm1::lockCameraMenu(bool lock) {
     if (lock == cameraMenuLocked_) return;
     cameraMenuLocked_ = lock;
     for (std::size_t i = 0; i < cameraMenuEnabled_.size(); ++i) {
-        QAction* item = i == 0 ? ScanCamera1 : modelItems_[i - 1];
+        QAction* item = i == 0                    ? ScanCamera1
+                        : i <= modelItems_.size() ? modelItems_[i - 1]
+                                                  : MIndiCamera;
         if (lock) {
             cameraMenuEnabled_[i] = item->isEnabled();
             item->setEnabled(false);
@@ -220,7 +223,7 @@ void TForm1::ButtonSnapClick() {
     }
 
     setExposureBusy(true);
-    vesto::dispatchExposure(App.ModelName, ExposureMode::Preview, *exposureHost_);
+    exposeCurrentCamera(ExposureMode::Preview);
     setExposureBusy(false);
 
     ButtonLivePreview->setEnabled(true);
@@ -248,7 +251,7 @@ void TForm1::ButtonCaptureClick() {
     if (RadioButtonBin33->isChecked()) App.BinMode = 3;
     if (RadioButtonBin44->isChecked()) App.BinMode = 4;
 
-    vesto::dispatchExposure(App.ModelName, ExposureMode::Capture, *exposureHost_);
+    exposeCurrentCamera(ExposureMode::Capture);
 
     vesto::MeasureOverscanLevel(vesto::FrameBufferId::Capture, App.FrameWidth, App.FrameHeight);
     setExposureBusy(false);
@@ -271,7 +274,7 @@ void TForm1::ButtonFocusClick() {
     }
 
     setExposureBusy(true);
-    vesto::dispatchExposure(App.ModelName, ExposureMode::Focus, *exposureHost_);
+    exposeCurrentCamera(ExposureMode::Focus);
     vesto::MeasureFocusOverscan(vesto::FrameBufferId::Focus, App.FrameWidth, App.FrameHeight);
     setExposureBusy(false);
 
@@ -283,7 +286,13 @@ void TForm1::ButtonFocusClick() {
 }
 
 void TForm1::ButtonStopClick() {
-    if (!App.ExposureBusy || !stoppable(App.ModelName)) return;
+    if (!App.ExposureBusy) return;
+    // The INDI camera aborts its exposure; the cooler ticks on.
+    if (vesto::IndiSession* indi = indiSession()) {
+        indi->camera().requestStop();
+        return;
+    }
+    if (!stoppable(App.ModelName)) return;
     Timer1->stop();
     vesto::requestStop();
 }
@@ -291,6 +300,7 @@ void TForm1::ButtonStopClick() {
 // A Capture frame that has just arrived: rendered (counting its histogram on
 // the way), the screen view, the histogram's pictures, the overscan level.
 void TForm1::HandOffCaptureFrame(int width, int height, bool measuresOverscan) {
+    ++captureHandOffs_;
     App.DisplayBitmap.create(height, width, CV_8UC3);
     const std::optional<vesto::HistogramBins> counted = ShowCaptureFrame(width, height);
     DrawScreenView(100, 100, 100, 100);

@@ -102,7 +102,10 @@ void TForm1::ButtonLivePreviewClick() {
 
     App.ExposureBusy = 1;
     Form1LiveHost host(*exposureHost_);
-    vesto::dispatchLive(App.ModelName, ExposureMode::LivePreview, host);
+    if (indiSession())
+        runIndiLive(ExposureMode::Preview, App.LivePreviewOn);
+    else
+        vesto::dispatchLive(App.ModelName, ExposureMode::LivePreview, host);
     restoreAfterLivePreview(*this);
     App.ExposureBusy = 0;
 }
@@ -121,9 +124,19 @@ void TForm1::ButtonLiveFocusClick() {
 
     App.ExposureBusy = 1;
     Form1LiveHost host(*exposureHost_);
-    vesto::dispatchLive(App.ModelName, ExposureMode::LiveFocus, host);
+    if (indiSession())
+        runIndiLive(ExposureMode::Focus, App.LiveFocusOn);
+    else
+        vesto::dispatchLive(App.ModelName, ExposureMode::LiveFocus, host);
     App.ExposureBusy = 0;
     restoreAfterLiveFocus(*this);
+}
+
+// An INDI camera has no live readout of its own: the loop takes single
+// frames of the mode until its button is clicked again or a frame fails.
+void TForm1::runIndiLive(ExposureMode mode, const std::uint8_t& on) {
+    while (on == 1 && indiSession())
+        if (!exposeCurrentCamera(mode)) return;
 }
 
 void TForm1::endLiveLoops() {

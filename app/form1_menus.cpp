@@ -129,6 +129,8 @@ void TForm1::buildCameraMenu() {
         this->*row.member = a;
         modelItems_[i] = a;
     }
+    Camera1->addSeparator();
+    MIndiCamera = item(Camera1, "MIndiCamera", QString::fromUtf8("INDI Camera…"));
 }
 
 void TForm1::buildPopupMenus() {

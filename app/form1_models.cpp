@@ -14,6 +14,7 @@
 #include "app/app_state.h"
 #include "app/collapsible_panel.h"
 #include "app/form1.h"
+#include "app/form1_build.h"
 #include "app/main_settings.h"
 #include "app/model_selection.h"
 #include "app/model_table.h"
@@ -49,15 +50,6 @@ constexpr ModelHandlerRow kModelHandlers[TForm1::kModelItemCount] = {
 
 void applyTri(vesto::Tri state, QAction* item, void (QAction::*set)(bool)) {
     if (state != vesto::Tri::Keep) (item->*set)(state == vesto::Tri::On);
-}
-
-// A VCL bitmap given a new size keeps its pixel format; ours is 8-bit BGR.
-void resizePreviewBitmap(int width, int height) {
-    if (App.PreviewBitmap.cols == width && App.PreviewBitmap.rows == height &&
-        App.PreviewBitmap.type() == CV_8UC3)
-        return;
-    App.PreviewBitmap.create(height, width, CV_8UC3);
-    App.PreviewBitmap.setTo(cv::Scalar::all(0));
 }
 
 // Exclusive radio buttons refuse to be unticked one by one; the rule is
@@ -115,6 +107,7 @@ void TForm1::modelItemClick(QAction* item) {
 }
 
 void TForm1::selectModel(const ModelEntry& model) {
+    dropIndiCamera();
     // The chosen item stays reachable; other ticked items keep their tick.
     DisableModelItems();
     if (QAction* item = modelItem(model.item)) item->setEnabled(true);
@@ -124,7 +117,7 @@ void TForm1::selectModel(const ModelEntry& model) {
     QRadioButton* const bins[] = {RadioButtonBin11, RadioButtonBin22, RadioButtonBin33,
                                   RadioButtonBin44};
     for (int bin = 0; bin < 4; ++bin) bins[bin]->setEnabled((model.bins >> bin) & 1u);
-    resizePreviewBitmap(model.previewBitmapWidth, model.previewBitmapHeight);
+    vesto::build::resizePreviewBitmap(model.previewBitmapWidth, model.previewBitmapHeight);
     // The code is asked for before the camera is opened.
     vesto::updateCameraCodeFlag(model, App);
     if (model.titleShowsVersion)

@@ -61,6 +61,13 @@ public:
                                                                         : vesto::kUsedLineColour);
     }
     void moveWheelAndWait(std::uint8_t slot) override {
+        if (form_.indiSession()) {
+            // The frames of a line whose filter is not in place would be
+            // saved under that filter's name: the plan ends instead.
+            const std::string failed = form_.moveIndiWheel(slot);
+            if (!failed.empty()) endPlan(failed);
+            return;
+        }
         vesto::MoveWheel(slot);
         vesto::WaitForWheel(wheel_);
     }
@@ -90,10 +97,18 @@ public:
     // The handler enables the panels as it ends; they stay disabled until the
     // plan ends, so no exposure of the user's comes between two frames.
     void pressCapture() override {
+        const long long before = form_.captureHandOffs();
         form_.ButtonCaptureClick();
         setModePanelsEnabled(false);
+        framed_ = form_.captureHandOffs() > before;
+        // A camera that failed (its server gone, say) would fail every frame
+        // left: the plan ends after this one.
+        if (!form_.lastExposureFailure().empty()) endPlan(form_.lastExposureFailure());
     }
     std::string writeFrame(const std::string& name, long long ordinal) override {
+        // A Capture that handed no frame off (stopped, or failed) leaves the
+        // buffer with an earlier frame: nothing is written under this name.
+        if (!framed_) return {};
         vesto::HeldFrameSave options;
         options.imageAreaOnly = form_.MenuSaveImageAreaOnly->isChecked();
         options.colorCamera = form_.MenuColorCamera->isChecked();
@@ -107,6 +122,12 @@ public:
     vesto::PlanJournal journal;
 
 private:
+    void endPlan(const std::string& why) {
+        setPlanStatus(vesto::kPlanForceStop);
+        form_.showWarning(QString::fromStdString(why + "; the plan stops"));
+    }
+
+    bool framed_ = false;
     TForm1& form_;
     vesto::WheelHost& wheel_;
 };

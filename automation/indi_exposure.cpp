@@ -45,13 +45,15 @@ FrameValues valuesAtStart(const indi::Client& client, const std::string& device,
 
 }  // namespace
 
+std::string awaitIndiDevices(indi::Client& client, const indi::Endpoint& endpoint) {
+    if (client.waitForDevices(kIndiDevicesMs)) return {};
+    if (std::string lost = client.lostText(); !lost.empty()) return lost;
+    return "the INDI server at " + indi::endpointText(endpoint) + " offers no devices";
+}
+
 std::string reachIndiServer(indi::Client& client, const indi::Endpoint& endpoint) {
     if (std::string e = client.connect(endpoint, kIndiConnectMs); !e.empty()) return e;
-    if (!client.waitForDevices(kIndiDevicesMs)) {
-        if (std::string lost = client.lostText(); !lost.empty()) return lost;
-        return "the INDI server at " + indi::endpointText(endpoint) + " offers no devices";
-    }
-    return {};
+    return awaitIndiDevices(client, endpoint);
 }
 
 IndiCamera::IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry,
@@ -106,10 +108,15 @@ IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {
 }
 
 std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
+    // A connection lost earlier fails every frame with the same line.
+    if (std::string lost = client_.lostText(); !lost.empty()) return lost;
     const RegisterInputs in = host.registerInputs(mode);
     const bool seconds = mode == ExposureMode::Capture && in.captureUnitSeconds;
-    const auto exposureMs =
+    const auto askedMs =
         static_cast<std::uint32_t>(std::max(in.exposureBar, 0)) * (seconds ? 1000u : 1u);
+    // A bar may go below the shortest exposure the device takes.
+    const auto exposureMs = static_cast<std::uint32_t>(
+        std::lround(indi::nearestExposure(client_, device_, askedMs / 1000.0) * 1000.0));
     // The device keeps its settings between frames: they are sent when they change.
     if (const Region region = regionOf(mode); region != sent_) {
         for (const std::string& e :
@@ -137,19 +144,24 @@ std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
     host.setStatus(kExposuringText);
     host.setProgress(exposureBar, 0);
     bool counting = false, downloading = false, abandoned = false;
+    stopAsked_ = false;
     const indi::ExposureOutcome outcome =
         indi::exposeAndReceive(client_, device_, exposureMs / 1000.0, kIndiTransferMs, [&] {
-            if (host.frameAbandoned()) return abandoned = true;
-            // The device counts the exposure down while Busy; once it is no
-            // longer Busy after counting, the image is on its way.
+            if (host.frameAbandoned() || stopAsked_) return abandoned = true;
+            // The device counts the exposure down while Busy. Once the
+            // countdown has reached 0 (still Busy: the device turns Ok only
+            // after sending the image) or is no longer Busy, the image is on
+            // its way.
             const indi::ExposureProgress p = indi::exposureProgress(client_, device_);
-            if (p.state == indi::PropertyState::Busy) {
+            const bool over =
+                counting && (p.state != indi::PropertyState::Busy || p.secondsLeft <= 0);
+            if (p.state == indi::PropertyState::Busy && !over) {
                 counting = true;
                 const double left = std::clamp(p.secondsLeft * 1000.0, 0.0, double(exposureMs));
                 const auto done = static_cast<std::uint32_t>(exposureMs - left);
                 host.setProgress(exposureBar, percentOf(done, exposureMs));
                 host.setStatus(exposureProgressText(kExposuringText, done, exposureMs));
-            } else if (counting && !downloading) {
+            } else if (over && !downloading) {
                 downloading = true;
                 host.setProgress(exposureBar, 100);
                 host.setStatus(kDownloadingText);
@@ -157,7 +169,10 @@ std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
             }
             return false;
         });
-    if (abandoned) return {};
+    if (abandoned) {
+        if (stopAsked_) host.setStatus(kIndiStoppedText);
+        return {};
+    }
     if (!outcome.image) return outcome.message;
     host.setProgress(exposureBar, 100);
     host.setStatus(kDownloadingText);

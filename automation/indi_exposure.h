@@ -24,6 +24,8 @@ inline constexpr std::uint32_t kIndiWheelMs = 60000;
 
 // Connects and waits until the server has listed its devices; "" or why not.
 std::string reachIndiServer(indi::Client& client, const indi::Endpoint& endpoint);
+// The waiting part alone, on a client already connected.
+std::string awaitIndiDevices(indi::Client& client, const indi::Endpoint& endpoint);
 
 // An INDI camera as the exposure commands drive it: Preview takes a binned
 // full frame, Focus a strip of 200 rows around the focus centre at 1x1,
@@ -36,6 +38,10 @@ public:
     IndiCamera(indi::Client& client, std::string device, indi::CameraGeometry geometry,
                std::string wheel = {});
     std::string expose(ExposureMode mode, ExposureHost& host) override;
+    // STOP: the device aborts the exposure running now; it ends without a
+    // frame (the device sends no image of an aborted exposure), showing
+    // "Stopped".
+    void requestStop() { stopAsked_ = true; }
     // 1x1 up to the largest bin the device offers, at most 4x4.
     OfferedBins offeredBins() const override;
     // FILTER_SLOT counts from 1; the wait ends when the wheel says it is there.
@@ -57,6 +63,9 @@ private:
     std::string wheel_;
     std::optional<Region> sent_;
     std::optional<bool> sentDark_;
+    bool stopAsked_ = false;
 };
+
+inline constexpr const char* kIndiStoppedText = "Stopped";
 
 }  // namespace vesto

@@ -119,6 +119,13 @@ std::string startExposure(Client& client, const std::string& device, double seco
     return client.sendNumbers(device, kExposure, {{kExposureValue, seconds}});
 }
 
+double nearestExposure(const Client& client, const std::string& device, double seconds) {
+    const PropertySnapshot p = client.property(device, kExposure);
+    const NumberElement* n = p.number(kExposureValue);
+    if (n == nullptr || !(n->max >= n->min) || n->max <= 0) return seconds;
+    return std::clamp(seconds, n->min, n->max);
+}
+
 std::string abortExposure(Client& client, const std::string& device) {
     return client.sendSwitch(device, kAbort, "ABORT");
 }

@@ -43,6 +43,9 @@ std::string setSubFrame(Client& client, const std::string& device, int x, int y,
                         int height);
 std::string setFrameType(Client& client, const std::string& device, FrameType type);
 std::string startExposure(Client& client, const std::string& device, double seconds);
+// The exposure the device takes nearest to `seconds`: held within the bounds
+// its CCD_EXPOSURE gives (a device refuses a value outside them).
+double nearestExposure(const Client& client, const std::string& device, double seconds);
 std::string abortExposure(Client& client, const std::string& device);
 
 // The device's countdown: seconds left and the property's state (Busy while

@@ -27,6 +27,7 @@ inline constexpr int kDefaultPort = 7624;
 struct Endpoint {
     std::string host = "localhost";
     int port = kDefaultPort;
+    bool operator==(const Endpoint&) const = default;
 };
 
 // "HOST:PORT", "HOST" (the default port) or "[v6::address]:PORT"; nullopt

@@ -53,4 +53,19 @@ void pumpMessages();
 // The program's wait step: process pending messages, then sleep.
 void pumpAndSleep(std::uint32_t ms = 10);
 
+// Real time whose sleeps process pending window messages first: waits on
+// devices that expose in real time (behind an INDI server) keep the window
+// alive, as the simulated cameras' waits on the process clock do.
+class PumpingSteadyClock final : public Clock {
+public:
+    std::uint64_t nowMs() override { return steady_.nowMs(); }
+    void sleepMs(std::uint32_t ms) override {
+        pumpMessages();
+        steady_.sleepMs(ms);
+    }
+
+private:
+    SteadyClock steady_;
+};
+
 }  // namespace vesto

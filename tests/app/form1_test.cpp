@@ -419,12 +419,14 @@ private slots:
         for (QAction* a : form->menuBar()->actions()) titles << a->text();
         QCOMPARE(titles, QStringList({"File", "Camera", "Planner", "Image Process", "Camera Setup",
                                       "Zoom", "Language", "Help"}));
-        // The model items follow the model table; Scan Camera comes first.
+        // The model items follow the model table; Scan Camera comes first,
+        // the INDI camera after the models.
         QStringList items;
         for (QAction* a : form->Camera1->actions())
             if (!a->isSeparator()) items << a->objectName();
         QStringList expected{"ScanCamera1"};
         for (const vesto::ModelEntry& m : vesto::kModelTable) expected << m.item;
+        expected << "MIndiCamera";
         QCOMPARE(items, expected);
         QStringList languages;
         for (QAction* a : form->Language1->actions()) languages << a->objectName();

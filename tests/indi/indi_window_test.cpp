@@ -1,0 +1,296 @@
+// The main window with a camera behind a private indiserver (CCD and wheel
+// simulators, reached only at 127.0.0.1): the "INDI Camera…" dialog finds
+// and connects the devices and remembers them, Preview, Focus and Capture
+// take the simulator's frames, STOP aborts, the Color Wheel menu turns the
+// INDI wheel, a plan runs on it, and a server that goes away mid-exposure is
+// reported with the buttons back and a reconnect possible.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/button_pictures.h"
+#include "app/collapsible_panel.h"
+#include "app/form1.h"
+#include "app/form_indi.h"
+#include "app/ini_file.h"
+#include "app/main_settings.h"
+#include "app/windows.h"
+#include "automation/indi_session.h"
+#include "driver/indi_camera.h"
+#include "driver/indi_client.h"
+#include "platform/clock.h"
+#include "tests/app/sim_window.h"
+#include "tests/indi/indi_server.h"
+#include "widgets/numbered_status_bar.h"
+
+using vesto::App;
+using vesto::test::duringWait;
+
+namespace {
+
+constexpr const char* kCamera = "CCD Simulator";
+constexpr const char* kWheel = "Filter Simulator";
+constexpr int kSensorWidth = 1280, kSensorHeight = 1024;
+
+QString panel(int index) {
+    return Form1->StatusBar1->panelText(index);
+}
+
+}  // namespace
+
+class IndiWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<vesto::test::IndiServer> server_;
+    vesto::test::SimWindow sim_;
+
+    TFormIndi* dialog() const { return Form1->findChild<TFormIndi*>("FormIndi"); }
+
+    // Opens the dialog from the Camera menu, finds the server's devices and
+    // connects the camera (and the wheel, when named).
+    void connectThrough(int port, const QString& wheel = QString()) {
+        Form1->MIndiCamera->trigger();
+        TFormIndi* d = dialog();
+        QVERIFY(d && d->isVisible());
+        d->EditIndiHost->setText("127.0.0.1");
+        d->EditIndiPort->setValue(port);
+        QTest::mouseClick(d->ButtonIndiFind, Qt::LeftButton);
+        QVERIFY2(d->ComboIndiCamera->findText(kCamera) >= 0, qPrintable(d->LabelIndiState->text()));
+        d->ComboIndiCamera->setCurrentText(kCamera);
+        if (!wheel.isEmpty()) d->ComboIndiWheel->setCurrentText(wheel);
+        QTest::mouseClick(d->ButtonIndiConnect, Qt::LeftButton);
+        QVERIFY2(Form1->indiSession(), qPrintable(d->LabelIndiState->text()));
+    }
+
+    void setCaptureSeconds(int seconds) {
+        Form1->ButtonUnitCapture->setText("s");
+        Form1->CaptureExpBar->setValue(seconds);
+    }
+
+    // A watcher of its own on the server, for what the devices report.
+    std::optional<vesto::indi::FilterSlot> wheelSlot() {
+        vesto::indi::Client watcher;
+        if (!watcher.connect({"127.0.0.1", server_->port()}).empty()) return std::nullopt;
+        watcher.waitForDevices(10000);
+        watcher.waitUntil([&] { return vesto::indi::filterSlot(watcher, kWheel).has_value(); },
+                          5000);
+        return vesto::indi::filterSlot(watcher, kWheel);
+    }
+
+private slots:
+    void initTestCase() {
+        server_ = std::make_unique<vesto::test::IndiServer>();
+        QVERIFY2(server_->running(), server_->error().c_str());
+    }
+    void cleanupTestCase() { server_.reset(); }
+
+    void init() {
+        sim_.start();
+        vesto::createWindows();
+        Form1->Timer1->stop();
+    }
+    void cleanup() {
+        vesto::destroyWindows();
+        sim_.stop();
+    }
+
+    void theDialogConnectsTheCameraAndRemembersTheChoice() {
+        QCOMPARE(Form1->MIndiCamera->text(), QString::fromUtf8("INDI Camera…"));
+        const QList<QAction*> items = Form1->Camera1->actions();
+        QVERIFY(items.indexOf(Form1->MIndiCamera) > items.indexOf(Form1->MNVXW4K));
+
+        Form1->MIndiCamera->trigger();
+        TFormIndi* d = dialog();
+        QVERIFY(d);
+        QCOMPARE(d->EditIndiHost->text(), QStringLiteral("localhost"));
+        QCOMPARE(d->EditIndiPort->value(), 7624);
+        QVERIFY(!d->ButtonIndiConnect->isEnabled());
+
+        connectThrough(server_->port(), kWheel);
+        QVERIFY(!dialog()->isVisible());
+        QVERIFY(Form1->windowTitle().contains(QStringLiteral("[CCD Simulator]")));
+        QCOMPARE(panel(0), QString(kCamera));
+        QCOMPARE(QString::fromStdString(App.ModelName), QString(kCamera));
+        QCOMPARE(int(App.FrameWidth), kSensorWidth);
+        QCOMPARE(int(App.FrameHeight), kSensorHeight);
+        const vesto::OfferedBins offered = Form1->indiSession()->camera().offeredBins();
+        const QRadioButton* bins[] = {Form1->RadioButtonBin11, Form1->RadioButtonBin22,
+                                      Form1->RadioButtonBin33, Form1->RadioButtonBin44};
+        for (int i = 0; i < 4; ++i) QCOMPARE(bins[i]->isEnabled(), offered[i]);
+        QVERIFY(Form1->UICapture->isEnabled() && Form1->UIFocus->isEnabled());
+
+        // The choice is in the settings file and comes back in a new run's dialog.
+        const vesto::IndiChoice kept =
+            vesto::readIndiChoice(vesto::IniFile::load(vesto::settingsFilePath()));
+        QCOMPARE(kept, (vesto::IndiChoice{{"127.0.0.1", server_->port()}, kCamera, kWheel}));
+        vesto::destroyWindows();
+        vesto::createWindows();
+        Form1->Timer1->stop();
+        Form1->MIndiCamera->trigger();
+        QCOMPARE(dialog()->EditIndiHost->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(dialog()->EditIndiPort->value(), server_->port());
+        QTest::mouseClick(dialog()->ButtonIndiFind, Qt::LeftButton);
+        QCOMPARE(dialog()->ComboIndiCamera->currentText(), QString(kCamera));
+        QCOMPARE(dialog()->ComboIndiWheel->currentText(), QString(kWheel));
+    }
+
+    void findingOnADeadPortSaysWhyAndKeepsTheWindow() {
+        Form1->MIndiCamera->trigger();
+        dialog()->EditIndiHost->setText("127.0.0.1");
+        dialog()->EditIndiPort->setValue(vesto::test::unusedLoopbackPort());
+        QTest::mouseClick(dialog()->ButtonIndiFind, Qt::LeftButton);
+        QVERIFY(!dialog()->LabelIndiState->text().isEmpty());
+        QCOMPARE(dialog()->ComboIndiCamera->count(), 0);
+        QVERIFY(!dialog()->ButtonIndiConnect->isEnabled());
+        QVERIFY(dialog()->ButtonIndiFind->isEnabled());
+        QVERIFY(!Form1->indiSession());
+    }
+
+    void captureTakesTheFullFrameAtEachBin() {
+        connectThrough(server_->port());
+        struct Case {
+            QRadioButton* TForm1::*button;
+            int bin;
+        };
+        const Case cases[] = {{&TForm1::RadioButtonBin11, 1}, {&TForm1::RadioButtonBin22, 2}};
+        for (const Case& c : cases) {
+            (Form1->*c.button)->setChecked(true);
+            setCaptureSeconds(1);
+            QStringList statuses;
+            duringWait = [&] {
+                const QString s = panel(1);
+                if (statuses.isEmpty() || statuses.back() != s) statuses << s;
+            };
+            const long long before = Form1->captureHandOffs();
+            QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+            duringWait = nullptr;
+            QCOMPARE(Form1->captureHandOffs(), before + 1);
+            QCOMPARE(int(App.FrameWidth), kSensorWidth / c.bin);
+            QCOMPARE(int(App.FrameHeight), kSensorHeight / c.bin);
+            QCOMPARE(App.DisplayBitmap.cols, kSensorWidth / c.bin);
+            QCOMPARE(panel(1), QStringLiteral("Done"));
+            QVERIFY(statuses.filter(QStringLiteral("Exposuring...")).size() > 0);
+            QVERIFY(statuses.contains(QStringLiteral("Downloading...")));
+            QCOMPARE(Form1->ProgressBarCaptureTime->value(), 100);
+            QVERIFY(Form1->UIPreview->isEnabled() && Form1->UIFocus->isEnabled());
+            QVERIFY(panel(6).isEmpty());
+            QCOMPARE(App.ExposureBusy, std::uint8_t(0));
+        }
+    }
+
+    void previewIsBinnedAndFocusIsAStripOf200Rows() {
+        connectThrough(server_->port());
+        Form1->PreviewExpBar->setValue(Form1->PreviewExpBar->minimum());
+        QTest::mouseClick(Form1->ButtonSnap, Qt::LeftButton);
+        QCOMPARE(int(App.FrameWidth), kSensorWidth / 2);
+        QCOMPARE(int(App.FrameHeight), kSensorHeight / 2);
+        QVERIFY(panel(6).isEmpty());
+
+        Form1->UIFocus->open();
+        Form1->FocusExpBar->setValue(Form1->FocusExpBar->minimum());
+        QTest::mouseClick(Form1->ButtonFocus, Qt::LeftButton);
+        QCOMPARE(int(App.FrameWidth), kSensorWidth);
+        QCOMPARE(int(App.FrameHeight), 200);
+        QVERIFY(panel(6).isEmpty());
+    }
+
+    void stopAbortsTheExposureAndGivesTheButtonsBack() {
+        connectThrough(server_->port());
+        setCaptureSeconds(60);
+        bool stopped = false;
+        duringWait = [&] {
+            if (!stopped && panel(1).startsWith(QStringLiteral("Exposuring...")) &&
+                Form1->ProgressBarCaptureTime->value() > 0) {
+                stopped = true;
+                QTest::mouseClick(Form1->ButtonStop, Qt::LeftButton);
+            }
+        };
+        const long long before = Form1->captureHandOffs();
+        QElapsedTimer real;
+        real.start();
+        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+        duringWait = nullptr;
+        QVERIFY(stopped);
+        // Far from the 60 s asked for: the device aborted the exposure.
+        QVERIFY2(real.elapsed() < 20000, qPrintable(QString::number(real.elapsed())));
+        QCOMPARE(Form1->captureHandOffs(), before);
+        QCOMPARE(panel(1), QStringLiteral("Stopped"));
+        QVERIFY(panel(6).isEmpty());
+        QCOMPARE(App.ExposureBusy, std::uint8_t(0));
+        QVERIFY(Form1->UIPreview->isEnabled() && Form1->UIFocus->isEnabled());
+        QCOMPARE(QString::fromLatin1(vesto::buttonPicture(Form1->ButtonCapture)),
+                 QString::fromLatin1(vesto::kPictureUp));
+        // The camera takes the next frame as usual.
+        setCaptureSeconds(1);
+        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+        QCOMPARE(Form1->captureHandOffs(), before + 1);
+    }
+
+    void theColorWheelMenuTurnsTheIndiWheel() {
+        connectThrough(server_->port(), kWheel);
+        Form1->NColorWheel3->trigger();
+        QCOMPARE(int(App.WheelSlot), 2);
+        QVERIFY(Form1->NColorWheel3->isChecked());
+        const std::optional<vesto::indi::FilterSlot> at = wheelSlot();
+        QVERIFY(at);
+        QCOMPARE(at->slot, 3);
+        QVERIFY(panel(6).isEmpty());
+    }
+
+    void choosingAModelLetsTheIndiCameraGo() {
+        connectThrough(server_->port());
+        Form1->ScanCamera1->trigger();
+        Form1->MNVX45->trigger();
+        QVERIFY(!Form1->indiSession());
+        QCOMPARE(QString::fromStdString(App.ModelName), QStringLiteral("NVX45"));
+        QVERIFY(!Form1->windowTitle().contains(QStringLiteral("CCD Simulator")));
+    }
+
+    void aServerThatGoesAwayIsReportedAndAReconnectWorks() {
+        auto own = std::make_unique<vesto::test::IndiServer>();
+        QVERIFY2(own->running(), own->error().c_str());
+        connectThrough(own->port());
+        setCaptureSeconds(5);
+        duringWait = [&] {
+            if (own && panel(1).startsWith(QStringLiteral("Exposuring...")) &&
+                Form1->ProgressBarCaptureTime->value() > 0)
+                own.reset();  // ends the server and its drivers
+        };
+        const long long before = Form1->captureHandOffs();
+        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+        duringWait = nullptr;
+        QVERIFY(!own);
+        QCOMPARE(Form1->captureHandOffs(), before);
+        QVERIFY2(panel(6).contains(QStringLiteral("lost")), qPrintable(panel(6) + "|" + panel(1)));
+        QCOMPARE(App.ExposureBusy, std::uint8_t(0));
+        QVERIFY(Form1->UIPreview->isEnabled() && Form1->UICapture->isEnabled());
+        QVERIFY(Form1->MIndiCamera->isEnabled());
+
+        // The next Capture fails at once with the same line; the dialog connects
+        // to a server again without a restart.
+        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+        QVERIFY(panel(6).contains(QStringLiteral("lost")));
+        connectThrough(server_->port());
+        setCaptureSeconds(1);
+        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+        QCOMPARE(Form1->captureHandOffs(), before + 1);
+        QVERIFY(panel(6).isEmpty());
+    }
+};
+
+QTEST_MAIN(IndiWindowTest)
+#include "indi_window_test.moc"
