@@ -108,8 +108,10 @@ IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {
 }
 
 std::string IndiCamera::expose(ExposureMode mode, ExposureHost& host) {
-    // A connection lost earlier fails every frame with the same line.
+    // A connection lost or a device gone earlier fails every frame with the
+    // same line.
     if (std::string lost = client_.lostText(); !lost.empty()) return lost;
+    if (!client_.device(device_)) return indi::goneText(device_);
     const RegisterInputs in = host.registerInputs(mode);
     const bool seconds = mode == ExposureMode::Capture && in.captureUnitSeconds;
     const auto askedMs =

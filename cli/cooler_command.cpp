@@ -431,7 +431,7 @@ int runIndiCooler(const Options& o) {
         }
         if (!client.device(device)) {
             printer.finish();
-            rc = failWith("the device \"" + device + "\" is gone from the INDI server");
+            rc = failWith(indi::goneText(device));
             break;
         }
         const std::uint64_t now = clock.nowMs();

@@ -119,6 +119,10 @@ std::string startExposure(Client& client, const std::string& device, double seco
     return client.sendNumbers(device, kExposure, {{kExposureValue, seconds}});
 }
 
+std::string goneText(const std::string& device) {
+    return "the device \"" + device + "\" is gone from the INDI server";
+}
+
 double nearestExposure(const Client& client, const std::string& device, double seconds) {
     const PropertySnapshot p = client.property(device, kExposure);
     const NumberElement* n = p.number(kExposureValue);
@@ -176,7 +180,7 @@ ExposureOutcome exposeAndReceive(Client& client, const std::string& device, doub
     } else if (!client.lostText().empty()) {
         outcome.message = client.lostText();
     } else if (gone) {
-        outcome.message = "the device \"" + device + "\" is gone from the INDI server";
+        outcome.message = goneText(device);
     } else if (failed) {
         const std::string why = client.lastMessage(device);
         outcome.message = device + " failed the exposure" + (why.empty() ? "" : ": " + why);

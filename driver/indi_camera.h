@@ -37,6 +37,9 @@ FocusRows focusRows(int centerRow, int height, int rows = kFocusStripRows);
 
 enum class FrameType { Light, Dark, Bias, Flat };
 
+// The one line for a device that has left the server (its driver ended).
+std::string goneText(const std::string& device);
+
 std::string setBinning(Client& client, const std::string& device, int bin);
 // A region in unbinned pixels; the image holds width/bin x height/bin pixels.
 std::string setSubFrame(Client& client, const std::string& device, int x, int y, int width,

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "app/ini_file.h"
 #include "app/main_settings.h"
 #include "app/windows.h"
+#include "automation/form_planer.h"
 #include "automation/indi_session.h"
 #include "driver/indi_camera.h"
 #include "driver/indi_client.h"
@@ -260,35 +263,88 @@ private slots:
         QVERIFY(!Form1->windowTitle().contains(QStringLiteral("CCD Simulator")));
     }
 
-    void aServerThatGoesAwayIsReportedAndAReconnectWorks() {
-        auto own = std::make_unique<vesto::test::IndiServer>();
-        QVERIFY2(own->running(), own->error().c_str());
-        connectThrough(own->port());
-        setCaptureSeconds(5);
-        duringWait = [&] {
-            if (own && panel(1).startsWith(QStringLiteral("Exposuring...")) &&
-                Form1->ProgressBarCaptureTime->value() > 0)
-                own.reset();  // ends the server and its drivers
+    void aPlanTakesSavesAndTurnsTheWheel() {
+        connectThrough(server_->port(), kWheel);
+        QTableWidget* grid = FormPlaner->Grid1;
+        const auto setLine = [&](int row, const char* bin, const char* exp, const char* repeat,
+                                 const char* cfw) {
+            grid->item(row, 1)->setCheckState(Qt::Checked);
+            const char* cells[] = {bin, exp, repeat, cfw, "0"};
+            for (int i = 0; i < 5; ++i) grid->item(row, 2 + i)->setText(cells[i]);
         };
-        const long long before = Form1->captureHandOffs();
-        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
-        duringWait = nullptr;
-        QVERIFY(!own);
-        QCOMPARE(Form1->captureHandOffs(), before);
-        QVERIFY2(panel(6).contains(QStringLiteral("lost")), qPrintable(panel(6) + "|" + panel(1)));
-        QCOMPARE(App.ExposureBusy, std::uint8_t(0));
-        QVERIFY(Form1->UIPreview->isEnabled() && Form1->UICapture->isEnabled());
-        QVERIFY(Form1->MIndiCamera->isEnabled());
+        setLine(1, "2", "1", "2", "2");
+        setLine(2, "1", "1", "1", "0");
+        FormPlaner->ButtonFolder->setText(sim_.dir() + "/");
+        FormPlaner->EditName->setText("M31");
+        QTest::mouseClick(FormPlaner->ButtonSTART, Qt::LeftButton);
+        QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Begin"));
+        Form1->RunPlan();
+        QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Done"));
+        QVERIFY2(panel(6).isEmpty(), qPrintable(panel(6)));
+        const QStringList files = QDir(sim_.dir()).entryList({"*.fit"}, QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({"M31-1-1000ms-0-C2.fit", "M31-1-1000ms-1-C2.fit",
+                                     "M31-2-1000ms-0-C0.fit"}));
+        for (const QString& name : files) {
+            QProcess verify;
+            verify.start("fitsverify", {"-q", sim_.at(name)});
+            QVERIFY(verify.waitForFinished(30000));
+            const QString said = QString::fromLocal8Bit(verify.readAllStandardOutput());
+            // Quiet: one line, "verification OK" only without errors or warnings.
+            QVERIFY2(said.startsWith("verification OK"), qPrintable(said));
+        }
+        // C2 is the second filter; C0 leaves the wheel where it is.
+        const std::optional<vesto::indi::FilterSlot> at = wheelSlot();
+        QVERIFY(at);
+        QCOMPARE(at->slot, 2);
+    }
 
-        // The next Capture fails at once with the same line; the dialog connects
-        // to a server again without a restart.
-        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
-        QVERIFY(panel(6).contains(QStringLiteral("lost")));
-        connectThrough(server_->port());
-        setCaptureSeconds(1);
-        QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
-        QCOMPARE(Form1->captureHandOffs(), before + 1);
-        QVERIFY(panel(6).isEmpty());
+    void aFaultMidExposureIsReportedAndAReconnectWorks() {
+        struct Case {
+            const char* what;
+            bool wholeServer;  // else only the camera's driver ends
+            const char* said;
+        };
+        const Case cases[] = {{"the server ends", true, "lost"},
+                              {"the camera's driver ends", false, "is gone"}};
+        for (const Case& c : cases) {
+            auto own = std::make_unique<vesto::test::IndiServer>();
+            QVERIFY2(own->running(), own->error().c_str());
+            connectThrough(own->port());
+            setCaptureSeconds(5);
+            bool ended = false;
+            duringWait = [&] {
+                if (ended || !panel(1).startsWith(QStringLiteral("Exposuring...")) ||
+                    Form1->ProgressBarCaptureTime->value() == 0)
+                    return;
+                ended = true;
+                if (c.wholeServer)
+                    own->stop();
+                else
+                    own->stopDriver("indi_simulator_ccd");
+            };
+            const long long before = Form1->captureHandOffs();
+            QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+            duringWait = nullptr;
+            QVERIFY2(ended, c.what);
+            QCOMPARE(Form1->captureHandOffs(), before);
+            QVERIFY2(panel(6).contains(QString(c.said)), qPrintable(c.what + (": " + panel(6))));
+            QCOMPARE(App.ExposureBusy, std::uint8_t(0));
+            QVERIFY(Form1->UIPreview->isEnabled() && Form1->UICapture->isEnabled());
+            QCOMPARE(QString::fromLatin1(vesto::buttonPicture(Form1->ButtonCapture)),
+                     QString::fromLatin1(vesto::kPictureUp));
+            QVERIFY(Form1->MIndiCamera->isEnabled());
+
+            // The next Capture fails at once with the same line; the dialog
+            // connects to a server again without a restart.
+            QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+            QVERIFY(panel(6).contains(QString(c.said)));
+            QCOMPARE(Form1->captureHandOffs(), before);
+            connectThrough(server_->port());
+            setCaptureSeconds(1);
+            QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
+            QCOMPARE(Form1->captureHandOffs(), before + 1);
+            QVERIFY(panel(6).isEmpty());
+        }
     }
 };
 
