@@ -12,25 +12,22 @@
 // takes on the wire (base64: 4 for every 3) through a TCP connection on
 // 127.0.0.1 and reads them back. The counters and the table give the medians
 // of (ready - end), (image - end) and (ready - image) over that time.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/loopback_transfer.h"
 #include "bench/ratio_table.h"
 #include "driver/indi_camera.h"
 #include "driver/indi_client.h"
 #include "driver/indi_fits.h"
 #include "tests/indi/indi_server.h"
 
+using vesto::bench::loopbackSeconds;
 using vesto::bench::median;
 using vesto::bench::ratios;
 namespace indi = vesto::indi;
@@ -43,51 +40,6 @@ constexpr const char* kCamera = "CCD Simulator";
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
         .count();
-}
-
-// Seconds to push `bytes` through a fresh TCP connection on 127.0.0.1 and
-// read them all on the other end; 0 when the sockets fail.
-double loopbackSeconds(std::size_t bytes) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-        if (listener >= 0) ::close(listener);
-        return 0;
-    }
-    const int sender = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(sender, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(sender);
-        ::close(listener);
-        return 0;
-    }
-    const int receiver = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    const std::vector<char> out(bytes, 'A');
-    std::vector<char> in(1 << 16);
-    const auto start = Steady::now();
-    std::thread send([&] {
-        for (std::size_t sent = 0; sent < bytes;) {
-            const ssize_t n = ::write(sender, out.data() + sent, bytes - sent);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-    });
-    std::size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = ::read(receiver, in.data(), in.size());
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-    send.join();
-    ::close(sender);
-    ::close(receiver);
-    return got == bytes ? seconds : 0;
 }
 
 void frameReady(benchmark::State& state) {
