@@ -91,8 +91,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A live loop would otherwise run on behind a closed window.
+    // A live loop would otherwise run on behind a closed window, and an INDI
+    // camera's exposure to its end.
     endLiveLoops();
+    if (indi_) indi_->camera().requestStop();
     FormClose();
     event->accept();
 }
