@@ -211,6 +211,28 @@ private slots:
         QVERIFY(panel(6).isEmpty());
     }
 
+    void livePreviewTakesFramesUntilClickedAgain() {
+        connectThrough(server_->port());
+        Form1->PreviewExpBar->setValue(Form1->PreviewExpBar->minimum());
+        int frames = 0;
+        QString last;
+        duringWait = [&] {
+            const QString now = panel(1);
+            // Every frame shows "Downloading..." once its countdown is over.
+            if (now == QStringLiteral("Downloading...") && last != now && ++frames == 2)
+                QTest::mouseClick(Form1->ButtonLivePreview, Qt::LeftButton);
+            last = now;
+        };
+        QTest::mouseClick(Form1->ButtonLivePreview, Qt::LeftButton);
+        duringWait = nullptr;
+        QVERIFY(frames >= 2);
+        QCOMPARE(App.LivePreviewOn, std::uint8_t(0));
+        QCOMPARE(App.ExposureBusy, std::uint8_t(0));
+        QCOMPARE(int(App.FrameWidth), kSensorWidth / 2);
+        QVERIFY(panel(6).isEmpty());
+        QVERIFY(Form1->ButtonSnap->isEnabled());
+    }
+
     void stopAbortsTheExposureAndGivesTheButtonsBack() {
         connectThrough(server_->port());
         setCaptureSeconds(60);
