@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +48,20 @@ namespace {
 constexpr const char* kCamera = "CCD Simulator";
 constexpr const char* kWheel = "Filter Simulator";
 constexpr int kSensorWidth = 1280, kSensorHeight = 1024;
+
+// fitsverify's one quiet line about the file. Through popen, whose child
+// only runs the program: the race detector refuses a child that starts
+// threads of its own, as QProcess's may.
+QString fitsverify(const QString& path) {
+    const std::string command = "fitsverify -q '" + path.toStdString() + "' 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return QStringLiteral("fitsverify did not start");
+    QByteArray said;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+    ::pclose(out);
+    return QString::fromLocal8Bit(said);
+}
 
 QString panel(int index) {
     return Form1->StatusBar1->panelText(index);
@@ -307,10 +321,7 @@ private slots:
         QCOMPARE(files, QStringList({"M31-1-1000ms-0-C2.fit", "M31-1-1000ms-1-C2.fit",
                                      "M31-2-1000ms-0-C0.fit"}));
         for (const QString& name : files) {
-            QProcess verify;
-            verify.start("fitsverify", {"-q", sim_.at(name)});
-            QVERIFY(verify.waitForFinished(30000));
-            const QString said = QString::fromLocal8Bit(verify.readAllStandardOutput());
+            const QString said = fitsverify(sim_.at(name));
             // Quiet: one line, "verification OK" only without errors or warnings.
             QVERIFY2(said.startsWith("verification OK"), qPrintable(said));
         }
