@@ -76,16 +76,18 @@ bool readCoolerQuietly() {
 }
 
 void runSupervisorTick(SupervisorHost& host) {
+    SelfRegulatingCooler* const own = host.selfRegulatingCooler();
     for (const TickStepRow& row : kTickSteps) {
         if (!phaseMatches(row.phase)) continue;
         if (row.planStatus && host.planStatus() != row.planStatus) continue;
-        if (row.asksCamera && checkCamera(App.DeviceName ? App.DeviceName : "") != 1) continue;
+        if (row.asksCamera && !own && checkCamera(App.DeviceName ? App.DeviceName : "") != 1)
+            continue;
         switch (row.step) {
             case S::TogglePhase:
                 App.TickPhase = static_cast<std::uint8_t>(1 - App.TickPhase);
                 break;
             case S::ModelGate:
-                if (!isTickModel(App.ModelName)) return;
+                if (!own && !isTickModel(App.ModelName)) return;
                 break;
             case S::TecProtection:
                 host.setDriveMaximum(host.tecProtect() ? kProtectedDrive : kFullDrive);
@@ -94,10 +96,16 @@ void runSupervisorTick(SupervisorHost& host) {
                 advancePlot(host);
                 break;
             case S::ReadCooler:
-                ReadCooler(host);
+                if (own)
+                    own->read(host);
+                else
+                    ReadCooler(host);
                 break;
             case S::DriveCooler:
-                DriveCooler(host);
+                if (own)
+                    own->drive(host);
+                else
+                    DriveCooler(host);
                 break;
             case S::StartPlan:
                 host.runPlan();

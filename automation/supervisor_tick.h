@@ -11,6 +11,12 @@
 // so ticks come nested inside that one; each nested tick walks the rows as
 // usual. The window and the command line host the tick; the engine reads and
 // writes the application state and talks to the camera through the driver.
+//
+// A camera that regulates its own cooler (one behind an INDI server) is no
+// model of the tick set: the host hands the tick its SelfRegulatingCooler,
+// and the tick then goes on past the model gate and reads and drives that
+// cooler in place of a model's module, so the plot, the plan start and the
+// Force STOP relay work for it as for the models.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,9 +26,22 @@
 
 namespace vesto {
 
+// A camera that regulates its own cooler (one behind an INDI server): the
+// tick reads and drives it through this in place of a model's module.
+class SelfRegulatingCooler {
+public:
+    virtual ~SelfRegulatingCooler() = default;
+    virtual void read(CoolerHost& host) = 0;   // on reading ticks
+    virtual void drive(CoolerHost& host) = 0;  // on control ticks
+};
+
 // What the tick needs of the windows besides the temperature window.
 class SupervisorHost : public CoolerHost {
 public:
+    // The current camera's own cooler, or nullptr while the current camera
+    // is a model (or none): then the model gate and the camera's answer
+    // decide as usual.
+    virtual SelfRegulatingCooler* selfRegulatingCooler() { return nullptr; }
     // "TEC Over Voltage Protect" of the advanced settings.
     virtual bool tecProtect() = 0;
     // The drive slider's range; a higher position comes down to it.
@@ -52,11 +71,12 @@ bool isTickModel(std::string_view modelName);
 
 enum class TickStep : std::uint8_t {
     TogglePhase,     // TickPhase = 1 - TickPhase
-    ModelGate,       // a model outside the tick set ends the tick here
+    ModelGate,       // a model outside the tick set ends the tick here (not
+                     // for a camera with a self-regulating cooler)
     TecProtection,   // drive slider maximum 180 or 255
     AdvancePlot,     // next plot column; past 320 the plot starts again
-    ReadCooler,      // ReadCooler
-    DriveCooler,     // DriveCooler, on the last reading
+    ReadCooler,      // ReadCooler, or the self-regulating cooler's read
+    DriveCooler,     // DriveCooler on the last reading, or the cooler's drive
     StartPlan,       // RunPlan
     RelayForceStop,  // click STOP
 };
@@ -66,7 +86,8 @@ enum class TickPhaseRule : std::uint8_t { Every, Reading, Control };
 struct TickStepRow {
     TickStep step;
     TickPhaseRule phase;     // which ticks the step runs in
-    bool asksCamera;         // runs only when checkCamera answers 1
+    bool asksCamera;         // runs only when checkCamera answers 1 (a
+                             // self-regulating cooler is not asked)
     const char* planStatus;  // runs only when the planner shows this text; nullptr: always
 };
 

@@ -1,6 +1,7 @@
 // The supervisor tick on the virtual clock against the simulated cameras:
 // its gating, the order of its steps, the TEC protection cap, the plot's
-// wrap, the plan start and the Force STOP relay, and ticks nested in a plan.
+// wrap, the plan start and the Force STOP relay, ticks nested in a plan, and
+// a camera that regulates its own cooler in place of a model's module.
 #include "automation/supervisor_tick.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model_selection.h"
 #include "tests/automation/tick_host.h"
 
 namespace vesto {
@@ -207,6 +209,119 @@ TEST_F(SupervisorTickTest, ForceStopWithoutAPlanClicksStopOnEveryTick) {
     tick(host);
     EXPECT_EQ(host.stops, 3);
     EXPECT_EQ(host.plans, 1);
+}
+
+// A cooler that regulates itself, as the tick sees it: each call is written
+// into the host's events, and what the host showed at that moment is kept.
+class FakeCooler final : public SelfRegulatingCooler {
+public:
+    void read(CoolerHost& host) override {
+        host.showCoolerPanel(kTemperaturePanel, "read");
+        ++reads;
+    }
+    void drive(CoolerHost& host) override {
+        modes.push_back(host.coolerMode());
+        host.showCoolerPanel(kPowerPanel, "drive");
+        ++drives;
+    }
+    int reads = 0, drives = 0;
+    std::vector<CoolerMode> modes;
+};
+
+// The current camera is no model: its device name, the "no device" name
+// behind it, and no simulated camera answers.
+class SelfRegulatingTickTest : public test::TickBench {
+protected:
+    void SetUp() override {
+        TickBench::SetUp();
+        clearSelectedModel(App);
+        App.ModelName = "CCD Simulator";
+        App.DeviceName = kNoDeviceName;
+        sim::setConnectedCameras("none");
+    }
+};
+
+TEST_F(SelfRegulatingTickTest, TheCoolerIsReadOnReadingTicksAndDrivenOnControlTicks) {
+    FakeCooler cooler;
+    RecordingTickHost host;
+    host.cooler = &cooler;
+    host.mode = CoolerMode::Auto;
+    const double drive = App.TecPower;
+    tick(host);  // reading
+    EXPECT_EQ(host.events, (Strings{"maximum 255", "panel 0 read"}));
+    host.events.clear();
+    tick(host);  // control
+    EXPECT_EQ(host.events, (Strings{"maximum 255", "panel 3 drive"}));
+    for (int i = 0; i < 6; ++i) tick(host);
+    EXPECT_EQ(cooler.reads, 4);
+    EXPECT_EQ(cooler.drives, 4);
+    EXPECT_EQ(cooler.modes, std::vector<CoolerMode>(4, CoolerMode::Auto));
+    EXPECT_EQ(App.TempPlotColumn, 8);
+    // TEC protection still caps the drive slider.
+    host.protect = true;
+    host.drive = 255;
+    tick(host);
+    EXPECT_EQ(host.drive, kProtectedDrive);
+    // Nothing went to a model's module.
+    EXPECT_TRUE(drivesSent(kNoDeviceName).empty());
+    EXPECT_EQ(App.TecPower, drive);
+    EXPECT_FALSE(App.CoolerTarget);
+}
+
+// With the cooler the plan starts and a Force STOP reaches the STOP button
+// whatever the camera's name; without it nothing runs past the model gate.
+TEST_F(SelfRegulatingTickTest, PlanAndForceStopGoOnOnlyWithTheCooler) {
+    struct Case {
+        bool cooler;
+        const char* plan;
+        int plans, stops, reads, column;
+    };
+    const Case cases[] = {
+        {true, kPlanBegin, 1, 0, 1, 2},      {true, kPlanForceStop, 0, 2, 1, 2},
+        {true, "Capture...", 0, 0, 1, 2},    {false, kPlanBegin, 0, 0, 0, 0},
+        {false, kPlanForceStop, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plan) + (c.cooler ? " with the cooler" : " without it"));
+        App.TempPlotColumn = 0;
+        App.TickPhase = 0;
+        FakeCooler cooler;
+        RecordingTickHost host;
+        host.cooler = c.cooler ? &cooler : nullptr;
+        host.plan = c.plan;
+        host.onRunPlan = [&] { host.plan = "Done"; };
+        tick(host);
+        tick(host);
+        EXPECT_EQ(host.plans, c.plans);
+        EXPECT_EQ(host.stops, c.stops);
+        EXPECT_EQ(cooler.reads, c.reads);
+        EXPECT_EQ(cooler.drives, c.reads);
+        EXPECT_EQ(App.TempPlotColumn, c.column);
+        if (!c.cooler) {
+            EXPECT_TRUE(host.events.empty());
+        }
+    }
+}
+
+// A plan started with the cooler runs its nested ticks through it too.
+TEST_F(SelfRegulatingTickTest, NestedTicksInsideAPlanReadAndDriveTheCooler) {
+    FakeCooler cooler;
+    RecordingTickHost host;
+    host.cooler = &cooler;
+    host.plan = kPlanBegin;
+    host.onRunPlan = [&] {
+        host.plan = "Capture...";
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2) host.plan = kPlanForceStop;
+            tick(host);
+        }
+        host.plan = "Done";
+    };
+    tick(host);
+    EXPECT_EQ(host.plans, 1);
+    EXPECT_EQ(host.stops, 2);
+    EXPECT_EQ(cooler.reads, 3);  // the outer reading tick and two nested ones
+    EXPECT_EQ(cooler.drives, 2);
 }
 
 }  // namespace

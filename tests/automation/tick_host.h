@@ -30,6 +30,7 @@ public:
     std::string plan;
     std::function<void()> onRunPlan;
     std::function<void()> onClickStop;
+    SelfRegulatingCooler* cooler = nullptr;  // the current camera's own cooler
 
     std::vector<std::string> events;  // "main 20C", "panel 1 -185mV", "plot 1,38", ...
     std::string mainText;
@@ -59,6 +60,7 @@ public:
     void plotLineTo(int x, int y) override {
         add("plot " + std::to_string(x) + "," + std::to_string(y));
     }
+    SelfRegulatingCooler* selfRegulatingCooler() override { return cooler; }
     bool tecProtect() override { return protect; }
     void setDriveMaximum(int value) override {
         maximum = value;
