@@ -30,10 +30,6 @@ void sendDrive(CoolerHost& host, std::uint8_t drive) {
     setHX530FromInterrupt(device(), drive, kHX530DriveRegister);
 }
 
-void plotReading(CoolerHost& host) {
-    host.plotLineTo(App.TempPlotColumn, plotRow(App.CcdMilliVolts));
-}
-
 void readHX530(CoolerHost& host) {
     const std::int16_t raw = getHX530FromInterrupt(device());
     // The module counts in steps of 1.024 mV; the reading is kept in whole millivolts.
@@ -122,11 +118,19 @@ std::string temperatureText(double degrees) {
 }
 
 std::string powerText(double drive) {
-    return "Power:" + formatTenths(drive * 100.0 / kFullDrive) + "%";
+    return powerPercentText(drive * 100.0 / kFullDrive);
+}
+
+std::string powerPercentText(double percent) {
+    return "Power:" + formatTenths(percent) + "%";
 }
 
 int plotRow(std::int32_t millivolts) {
     return (200 - millivolts) / 10;
+}
+
+void plotReading(CoolerHost& host) {
+    host.plotLineTo(App.TempPlotColumn, plotRow(App.CcdMilliVolts));
 }
 
 void ReadCooler(CoolerHost& host) {

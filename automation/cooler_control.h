@@ -91,8 +91,12 @@ int hx410Target(int sliderPosition);
 std::string temperatureText(double degrees);
 // "Power:" and "##.#" of drive x 100 / 255 with "%": "Power:74.7%".
 std::string powerText(double drive);
+// The same text of a power given in percent.
+std::string powerPercentText(double percent);
 // The plot row of a reading: (200 - mV) div 10, truncated towards zero.
 int plotRow(std::int32_t millivolts);
+// The line to the last reading (CcdMilliVolts) at the plot's column.
+void plotReading(CoolerHost& host);
 
 // The reading tick: reads the camera's module, shows and plots the reading.
 void ReadCooler(CoolerHost& host);

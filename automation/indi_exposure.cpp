@@ -6,6 +6,7 @@
 #include "acquisition/exposure_rows.h"
 #include "acquisition/frame_commit.h"
 #include "app/app_state.h"
+#include "automation/indi_wheel.h"
 #include "driver/indi_fits.h"
 
 namespace vesto {
@@ -67,27 +68,9 @@ OfferedBins IndiCamera::offeredBins() const {
     return offered;
 }
 
-std::string IndiCamera::moveWheel(std::uint8_t slot, WheelHost&) {
+std::string IndiCamera::moveWheel(std::uint8_t slot, WheelHost& host) {
     if (wheel_.empty()) return "the plan turns the filter wheel; name it with --wheel NAME";
-    const int wanted = slot + 1;
-    const std::uint64_t before = client_.property(wheel_, "FILTER_SLOT").updates;
-    if (std::string e = indi::setFilterSlot(client_, wheel_, wanted); !e.empty()) return e;
-    bool gone = false;
-    const bool there = client_.waitUntil(
-        [&] {
-            gone = !client_.device(wheel_);
-            const std::optional<indi::FilterSlot> at = indi::filterSlot(client_, wheel_);
-            // The wheel's answer to this move, not the state it was left in.
-            return gone || (at && client_.property(wheel_, "FILTER_SLOT").updates > before &&
-                            at->slot == wanted && at->state == indi::PropertyState::Ok);
-        },
-        kIndiWheelMs);
-    if (!client_.lostText().empty()) return client_.lostText();
-    if (gone) return "the device \"" + wheel_ + "\" is gone from the INDI server";
-    if (!there)
-        return "the filter wheel " + wheel_ + " did not reach slot " + std::to_string(wanted) +
-               " within " + std::to_string(kIndiWheelMs / 1000) + " s";
-    return {};
+    return moveIndiWheel(client_, wheel_, slot, host);
 }
 
 IndiCamera::Region IndiCamera::regionOf(ExposureMode mode) const {

@@ -44,7 +44,8 @@ public:
     void requestStop() { stopAsked_ = true; }
     // 1x1 up to the largest bin the device offers, at most 4x4.
     OfferedBins offeredBins() const override;
-    // FILTER_SLOT counts from 1; the wait ends when the wheel says it is there.
+    // FILTER_SLOT counts from 1; the wait (behind the host's wait window)
+    // ends when the wheel says it is there.
     std::string moveWheel(std::uint8_t slot, WheelHost& host) override;
     const indi::CameraGeometry& geometry() const { return geometry_; }
     // The bin of a Preview frame: 2x2 where the device offers it.

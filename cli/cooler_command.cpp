@@ -384,7 +384,7 @@ int runIndiCooler(const Options& o) {
     if (!indi::temperature(client, device))
         return failWith(device + " reports no temperature (CCD_TEMPERATURE)");
     const bool hasSwitch = client.property(device, "CCD_COOLER").present;
-    const bool hasPower = client.property(device, "CCD_COOLER_POWER").present;
+    const bool hasPower = indi::acceptsCoolerPower(client, device);
     std::optional<double> target;
     std::string sent;
     switch (o.action) {

@@ -211,9 +211,14 @@ std::optional<double> coolerPower(const Client& client, const std::string& devic
     return std::nullopt;
 }
 
+bool acceptsCoolerPower(const Client& client, const std::string& device) {
+    const PropertySnapshot p = client.property(device, kCoolerPower);
+    return !p.numbers.empty() && p.writable;
+}
+
 std::string setCoolerPower(Client& client, const std::string& device, double percent) {
     const PropertySnapshot p = client.property(device, kCoolerPower);
-    if (p.numbers.empty()) return device + " accepts no cooler power level";
+    if (p.numbers.empty() || !p.writable) return device + " accepts no cooler power level";
     return client.sendNumbers(device, kCoolerPower, {{p.numbers.front().name, percent}});
 }
 

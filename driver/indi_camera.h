@@ -77,7 +77,10 @@ std::string setTemperatureTarget(Client& client, const std::string& device, doub
 std::string setCooler(Client& client, const std::string& device, bool on);
 std::optional<double> temperature(const Client& client, const std::string& device);
 std::optional<double> coolerPower(const Client& client, const std::string& device);
-// The cooler's power in percent, where the device accepts one (CCD_COOLER_POWER).
+// The device takes a power level for its cooler: it has CCD_COOLER_POWER and
+// lets clients set it (many drivers only report the power they chose).
+bool acceptsCoolerPower(const Client& client, const std::string& device);
+// The cooler's power in percent, where the device accepts one.
 std::string setCoolerPower(Client& client, const std::string& device, double percent);
 
 // Filter wheel: slots count from 1, as FILTER_SLOT does.

@@ -172,6 +172,7 @@ private:
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count();
         copy.state = stateOf(property.getState());
+        copy.writable = property.getPermission() != IP_RO;
         std::optional<Blob> blob;
         switch (property.getType()) {
             case INDI_NUMBER:

@@ -58,6 +58,7 @@ struct PropertySnapshot {
     bool present = false;  // false: the device has not defined it (or deleted it)
     PropertyState state = PropertyState::Idle;
     bool oneOfMany = false;       // a switch property whose elements exclude each other
+    bool writable = true;         // false: the device only reports it (read-only)
     std::uint64_t updates = 0;    // how often the server sent it: moves with every answer
     std::int64_t receivedNs = 0;  // steady clock when this copy was stored (for timing)
     std::vector<NumberElement> numbers;
@@ -139,6 +140,8 @@ public:
     // Waits until a device has described itself and the server went quiet;
     // false when none did within timeoutMs.
     bool waitForDevices(std::uint32_t timeoutMs, std::uint32_t quietMs = 300);
+    // The clock the waits run on (a window's clock pumps its messages).
+    Clock& clock() const { return clock_; }
 
 private:
     class Listener;
