@@ -40,10 +40,12 @@ void IndiCooler::read(CoolerHost& host) {
     if (!client_.connected() || !client_.device(device_)) return;
     const std::optional<double> degrees = indi::temperature(client_, device_);
     if (!degrees || !std::isfinite(*degrees)) return;
-    const std::optional<double> percent = indi::coolerPower(client_, device_);
+    std::optional<double> percent = indi::coolerPower(client_, device_);
+    if (percent && !std::isfinite(*percent)) percent.reset();
+    if (percent) percent = std::clamp(*percent, 0.0, 100.0);
     App.CcdTemperature = *degrees;
     App.CcdMilliVolts = static_cast<std::int32_t>(DegreeTomV(*degrees));
-    if (percent) App.TecPower = std::clamp(*percent, 0.0, 100.0) * kFullDrive / 100.0;
+    if (percent) App.TecPower = *percent * kFullDrive / 100.0;
     host.showMainTemperature(temperatureText(*degrees));
     host.showCoolerPanel(kTemperaturePanel, temperatureText(*degrees));
     if (percent) host.showCoolerPanel(kPowerPanel, powerPercentText(*percent));
