@@ -40,7 +40,7 @@ WheelMove turnWheel(indi::Client& client, const std::string& wheel, std::uint8_t
     Clock& clock = client.clock();
     const std::uint64_t start = clock.nowMs();
     int shown = -1;
-    bool gone = false, left = false;
+    bool gone = false, left = false, failedMove = false;
     const bool ended = client.waitUntil(
         [&] {
             if (App.WheelWaiting != 1) return left = true;
@@ -49,13 +49,18 @@ WheelMove turnWheel(indi::Client& client, const std::string& wheel, std::uint8_t
                 (clock.nowMs() - start) / kWheelStepMs, kWheelWaitSteps - 1));
             if (step != shown) host.setWheelProgress(shown = step);
             gone = !client.device(wheel);
-            const std::optional<indi::FilterSlot> at = indi::filterSlot(client, wheel);
-            // The wheel's answer to this move, not the state it was left in.
-            return gone || (at && client.property(wheel, "FILTER_SLOT").updates > before.updates &&
-                            at->slot == wanted && at->state == indi::PropertyState::Ok);
+            if (gone) return true;
+            // The wheel's answer to this move, not the state it was left in:
+            // there (Ok at the slot), or failed (Alert, e.g. a jammed wheel).
+            const indi::PropertySnapshot now = client.property(wheel, "FILTER_SLOT");
+            if (now.updates <= before.updates) return false;
+            failedMove = now.state == indi::PropertyState::Alert;
+            const indi::NumberElement* at = now.number("FILTER_SLOT_VALUE");
+            return failedMove ||
+                   (at && std::lround(at->value) == wanted && now.state == indi::PropertyState::Ok);
         },
         kIndiWheelMs);
-    const bool arrived = ended && !left && !gone;
+    const bool arrived = ended && !left && !gone && !failedMove;
     if (arrived) host.setWheelProgress(100);
     App.WheelWaiting = 0;
     host.closeWheelWait();
@@ -66,6 +71,11 @@ WheelMove turnWheel(indi::Client& client, const std::string& wheel, std::uint8_t
                                         " ended before it reached slot " + std::to_string(wanted)};
     if (std::string lost = client.lostText(); !lost.empty()) return failed(std::move(lost));
     if (gone) return failed("the device \"" + wheel + "\" is gone from the INDI server");
+    if (failedMove) {
+        const std::string why = client.lastMessage(wheel);
+        return failed("the filter wheel " + wheel + " did not turn to slot " +
+                      std::to_string(wanted) + (why.empty() ? "" : ": " + why));
+    }
     return failed("the filter wheel " + wheel + " did not reach slot " + std::to_string(wanted) +
                   " within " + std::to_string(kIndiWheelMs / 1000) + " s");
 }

@@ -22,7 +22,8 @@ namespace vesto {
 // FILTER_SLOT counts from 1) and waits behind the wait window until it is
 // there. "" when it arrived, else the one-line reason: a slot the wheel does
 // not have, the wheel gone from the server, the connection lost, the wheel
-// not there within kIndiWheelMs, or the wait ended from outside.
+// answering the move with an alert (with its own message), the wheel not
+// there within kIndiWheelMs, or the wait ended from outside.
 std::string moveIndiWheel(indi::Client& client, const std::string& wheel, std::uint8_t slot,
                           WheelHost& host);
 

@@ -354,6 +354,34 @@ TEST_F(IndiWheelTest, SlotsBeyondTheWheelOrTheMenuAreRefused) {
     EXPECT_EQ(slot(), 1);
 }
 
+// A wheel that answers a move with an alert (a jammed wheel, a slot it
+// refuses) ends the wait at once with its own reason; an alert left from an
+// earlier command is no answer to the next move.
+TEST_F(IndiWheelTest, AnAlertAnsweringTheMoveEndsTheWaitWithTheWheelsReason) {
+    const auto refuse = [&] {
+        return client_.sendNumbers(kWheel, "FILTER_SLOT", {{"FILTER_SLOT_VALUE", 99}});
+    };
+    ASSERT_EQ(refuse(), "");
+    ASSERT_TRUE(client_.waitUntil(
+        [&] { return client_.property(kWheel, "FILTER_SLOT").state == indi::PropertyState::Alert; },
+        5000));
+    RecordingWheelHost host;
+    EXPECT_EQ(moveIndiWheel(client_, kWheel, 2, host), "");
+    EXPECT_EQ(slot(), 3);
+
+    host.events.clear();
+    bool refused = false;
+    host.onProgress = [&](int) {
+        if (!refused) refused = refuse().empty();
+    };
+    const std::string message = moveIndiWheel(client_, kWheel, 5, host);
+    EXPECT_TRUE(refused);
+    // The wheel's reason follows (the simulator names its range of slots).
+    const std::string prefix = "the filter wheel Filter Simulator did not turn to slot 6: ";
+    EXPECT_TRUE(message.starts_with(prefix) && message.size() > prefix.size()) << message;
+    EXPECT_EQ(host.events, (Strings{std::string("show ") + kWheelWaitText, "close"}));
+}
+
 // The wheel's driver or the whole server ends while the wheel turns: the
 // wait ends with the reason, the window closes, the menu's tick stays.
 TEST(IndiWheelFaults, AWheelGoneOrAConnectionLostMidMoveEndsTheWaitWithTheReason) {
