@@ -38,6 +38,7 @@ std::string IndiCooler::takeProblem() {
 void IndiCooler::read(CoolerHost& host) {
     // Copies kept from before a loss or a device's leaving are no reading.
     if (!client_.connected() || !client_.device(device_)) return;
+    noteAlert();
     const std::optional<double> degrees = indi::temperature(client_, device_);
     if (!degrees || !std::isfinite(*degrees)) return;
     std::optional<double> percent = indi::coolerPower(client_, device_);
@@ -59,6 +60,7 @@ void IndiCooler::drive(CoolerHost& host) {
     if (mode == CoolerMode::Manual) wanted.value = host.drivePosition();
     if (wanted == sent_) return;
     sent_ = wanted;
+    watched_.reset();
     std::string problem;
     switch (mode) {
         case CoolerMode::Auto:
@@ -75,12 +77,14 @@ void IndiCooler::drive(CoolerHost& host) {
 }
 
 std::string IndiCooler::sendAuto(int targetC) {
-    const double target = deviceTarget(targetC, client_.property(device_, kTemperature));
+    const indi::PropertySnapshot before = client_.property(device_, kTemperature);
+    const double target = deviceTarget(targetC, before);
     std::string note;
     if (target != targetC)
         note = device_ + " regulates to " + temperatureText(target) + " at the " +
                (target > targetC ? "lowest" : "highest");
     if (std::string e = indi::setTemperatureTarget(client_, device_, target); !e.empty()) return e;
+    watched_ = Watch{before.updates, target};
     App.CoolerTarget = target;
     if (std::string e = coolerOn(); !e.empty()) return e;
     return note;
@@ -101,6 +105,18 @@ std::string IndiCooler::sendManual(int drive) {
     const double percent = std::clamp(drive, 0, kFullDrive) * 100.0 / kFullDrive;
     if (std::string e = indi::setCoolerPower(client_, device_, percent); !e.empty()) return e;
     return coolerOn();
+}
+
+// The device's answers since the target was sent: the first alert (a target
+// refused, a cooler failing) is the window's to show, once.
+void IndiCooler::noteAlert() {
+    if (!watched_) return;
+    const indi::PropertySnapshot p = client_.property(device_, kTemperature);
+    if (p.updates <= watched_->since || p.state != indi::PropertyState::Alert) return;
+    const std::string why = client_.lastMessage(device_);
+    problem_ = device_ + " did not regulate to " + temperatureText(watched_->target) +
+               (why.empty() ? "" : ": " + why);
+    watched_.reset();
 }
 
 // Where the device has the switch and it is off; a device without one runs

@@ -29,6 +29,9 @@
 // property the device lacks) or was sent other than asked (a target outside
 // the device's range) leaves a one-line reason for the window; it is not
 // repeated on its own, and the next change of mode or slider tries again.
+// So does the device's first alert on CCD_TEMPERATURE after a target was
+// sent (a target it refused, a cooler that fails), seen at a reading.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -70,10 +73,18 @@ private:
     std::string sendOff();
     std::string sendManual(int drive);
     std::string coolerOn();
+    void noteAlert();
 
     indi::Client& client_;
     std::string device_;
     std::optional<Command> sent_;
+    // The target sent last, and the count of CCD_TEMPERATURE's updates
+    // before it: a later alert answers it.
+    struct Watch {
+        std::uint64_t since = 0;
+        double target = 0;
+    };
+    std::optional<Watch> watched_;
     std::string problem_;
 };
 

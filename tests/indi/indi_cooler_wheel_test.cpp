@@ -168,6 +168,32 @@ TEST_F(IndiCoolerTest, OffSwitchesTheCoolerOffAndAutoBackOn) {
     EXPECT_EQ(cooler_.takeProblem(), "");
 }
 
+// The device's alert after a target is the window's to show, once, at a
+// reading: here the simulator refuses a target beyond its range, sent
+// past the slider.
+TEST_F(IndiCoolerTest, AnAlertAnsweringTheTargetIsReportedOnce) {
+    RecordingTickHost host;
+    host.mode = CoolerMode::Auto;
+    host.target = 45;  // -5 degrees
+    cooler_.drive(host);
+    cooler_.read(host);
+    ASSERT_EQ(cooler_.takeProblem(), "");
+    ASSERT_EQ(client_.sendNumbers(kCamera, "CCD_TEMPERATURE", {{"CCD_TEMPERATURE_VALUE", -99}}),
+              "");
+    ASSERT_TRUE(client_.waitUntil(
+        [&] {
+            return client_.property(kCamera, "CCD_TEMPERATURE").state == indi::PropertyState::Alert;
+        },
+        5000));
+    EXPECT_EQ(cooler_.takeProblem(), "");
+    cooler_.read(host);
+    const std::string problem = cooler_.takeProblem();
+    const std::string prefix = "CCD Simulator did not regulate to -5C: ";
+    EXPECT_TRUE(problem.starts_with(prefix) && problem.size() > prefix.size()) << problem;
+    cooler_.read(host);
+    EXPECT_EQ(cooler_.takeProblem(), "");
+}
+
 // The simulator takes no power level: Manual sends nothing and says why, once.
 TEST_F(IndiCoolerTest, ManualSendsNothingWhereTheDeviceTakesNoPowerLevel) {
     ASSERT_FALSE(cooler_.acceptsPower());
