@@ -13,6 +13,7 @@
 #include "automation/filter_wheel.h"
 #include "automation/form7.h"
 #include "automation/indi_session.h"
+#include "automation/indi_wheel.h"
 #include "automation/temp_form.h"
 
 namespace {
@@ -74,9 +75,9 @@ void TForm1::wheelItemClick(int item) {
     wheelHost_->tickWheelItem(vesto::App.WheelSlot + 1);
     if (vesto::IndiSession* indi = indiSession()) {
         if (indi->choice().wheel.empty()) return;
-        vesto::App.WheelSlot = static_cast<std::uint8_t>(item - 1);
-        wheelHost_->tickWheelItem(item);
-        moveIndiWheel(vesto::App.WheelSlot);
+        const std::string failed =
+            vesto::chooseIndiWheelItem(indi->client(), indi->choice().wheel, item, *wheelHost_);
+        if (!failed.empty()) showWarning(QString::fromStdString(failed));
         return;
     }
     vesto::chooseWheelItem(item, *wheelHost_);

@@ -5,6 +5,7 @@
 // INDI camera, lets the session go.
 #include <QAction>
 #include <QRadioButton>
+#include <QSlider>
 #include <string>
 
 #include "acquisition/exposure_dispatch.h"
@@ -19,6 +20,7 @@
 #include "automation/form_planer.h"
 #include "automation/indi_session.h"
 #include "automation/plan_run.h"
+#include "automation/temp_form.h"
 #include "widgets/numbered_status_bar.h"
 
 using vesto::App;
@@ -87,12 +89,15 @@ std::string TForm1::useIndiCamera(std::unique_ptr<vesto::IndiSession>& session) 
     for (vesto::CollapsiblePanel* panel : {UIPreview, UIFocus, UICapture, UIHistgram})
         panel->setEnabled(true);
     UIPreview->open();
+    // The device regulates itself; a power level is offered only where it takes one.
+    if (TempForm) TempForm->RadioButtonManel->setEnabled(indi_->cooler().acceptsPower());
     return {};
 }
 
 void TForm1::dropIndiCamera() {
     if (!indi_) return;
     indi_.reset();
+    if (TempForm) TempForm->RadioButtonManel->setEnabled(true);
     vesto::clearSelectedModel(App);
     setWindowTitle(QString::fromStdString(App.TitleText));
 }

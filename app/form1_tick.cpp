@@ -15,6 +15,7 @@
 #include "app/windows.h"
 #include "automation/form7.h"
 #include "automation/form_planer.h"
+#include "automation/indi_session.h"
 #include "automation/supervisor_tick.h"
 #include "automation/temp_form.h"
 #include "widgets/image_view.h"
@@ -56,6 +57,10 @@ public:
         TempForm->Image1->refresh();
     }
 
+    vesto::SelfRegulatingCooler* selfRegulatingCooler() override {
+        vesto::IndiSession* indi = form_.indiSession();
+        return indi ? &indi->cooler() : nullptr;
+    }
     bool tecProtect() override { return Form7 && Form7->CheckBoxTEC->isChecked(); }
     void setDriveMaximum(int maximum) override {
         if (TempForm) TempForm->TrackBarPWM->setMaximum(maximum);
@@ -94,4 +99,8 @@ void TForm1::connectSupervisorTick() {
 
 void TForm1::Timer1Timer() {
     vesto::runSupervisorTick(*tickHost_);
+    // What the INDI camera's cooler could not do is said once.
+    if (vesto::IndiSession* indi = indiSession())
+        if (const std::string problem = indi->cooler().takeProblem(); !problem.empty())
+            showWarning(QString::fromStdString(problem));
 }

@@ -31,6 +31,7 @@ void writeIndiChoice(IniFile& ini, const IndiChoice& choice) {
 IndiSession::IndiSession() : client_(std::make_unique<indi::Client>(clock_)) {}
 
 IndiSession::~IndiSession() {
+    cooler_.reset();
     camera_.reset();
     client_->disconnect();
 }
@@ -51,6 +52,7 @@ std::string IndiSession::reach(const indi::Endpoint& endpoint) {
 }
 
 std::string IndiSession::open(const IndiChoice& choice) {
+    cooler_.reset();
     camera_.reset();
     if (choice.camera.empty()) return "choose a camera of the server";
     for (const auto& [name, isCamera] :
@@ -65,6 +67,7 @@ std::string IndiSession::open(const IndiChoice& choice) {
     if (!geometry) return choice.camera + " gives no sensor size (CCD_INFO)";
     choice_ = choice;
     camera_.emplace(*client_, choice.camera, *geometry, choice.wheel);
+    cooler_.emplace(*client_, choice.camera);
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/ini_file.h"
+#include "automation/indi_cooler.h"
 #include "automation/indi_exposure.h"
 #include "driver/indi_camera.h"
 #include "driver/indi_client.h"
@@ -50,12 +51,15 @@ public:
     // Only while open.
     IndiCamera& camera() { return *camera_; }
     const indi::CameraGeometry& geometry() const { return camera_->geometry(); }
+    // The camera's cooler, as the supervisor tick reads and drives it.
+    IndiCooler& cooler() { return *cooler_; }
 
 private:
     PumpingSteadyClock clock_;
     std::unique_ptr<indi::Client> client_;
     IndiChoice choice_;
     std::optional<IndiCamera> camera_;
+    std::optional<IndiCooler> cooler_;
 };
 
 }  // namespace vesto

@@ -33,6 +33,7 @@
 #include "app/windows.h"
 #include "automation/form_planer.h"
 #include "automation/indi_session.h"
+#include "automation/temp_form.h"
 #include "driver/indi_camera.h"
 #include "driver/indi_client.h"
 #include "platform/clock.h"
@@ -290,6 +291,28 @@ private slots:
         QVERIFY(panel(6).isEmpty());
     }
 
+    void theTemperatureWindowDrivesTheIndiCooler() {
+        connectThrough(server_->port());
+        // The simulator takes no power level: Manual is not offered.
+        QVERIFY(!TempForm->RadioButtonManel->isEnabled());
+        TempForm->RadioButtonAUTO->setChecked(true);
+        TempForm->TrackBarTEMP->setValue(40);  // -10 C
+        // The ticks in real time, as Timer1 gives them, until the device holds
+        // the target (the simulator ramps a few degrees a second).
+        QElapsedTimer real;
+        real.start();
+        while (panel(5) != QStringLiteral("-10C") && real.elapsed() < 60000) {
+            Form1->Timer1Timer();
+            QTest::qWait(500);
+        }
+        QCOMPARE(panel(5), QStringLiteral("-10C"));
+        QCOMPARE(TempForm->StatusBar1->panelText(0), QStringLiteral("-10C"));
+        // Back to a model: Manual is offered again.
+        Form1->ScanCamera1->trigger();
+        Form1->MNVX45->trigger();
+        QVERIFY(TempForm->RadioButtonManel->isEnabled());
+    }
+
     void choosingAModelLetsTheIndiCameraGo() {
         connectThrough(server_->port());
         Form1->ScanCamera1->trigger();
@@ -314,7 +337,10 @@ private slots:
         FormPlaner->EditName->setText("M31");
         QTest::mouseClick(FormPlaner->ButtonSTART, Qt::LeftButton);
         QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Begin"));
-        Form1->RunPlan();
+        // The tick finds "Begin" and runs the plan inside itself, as with a
+        // model (its cooler on Auto: the simulator takes no Manual level).
+        TempForm->RadioButtonAUTO->setChecked(true);
+        Form1->Timer1Timer();
         QCOMPARE(FormPlaner->PlanStatus(), QStringLiteral("Done"));
         QVERIFY2(panel(6).isEmpty(), qPrintable(panel(6)));
         const QStringList files = QDir(sim_.dir()).entryList({"*.fit"}, QDir::Files, QDir::Name);
