@@ -120,6 +120,10 @@ private slots:
         sim_.start();
         vesto::createWindows();
         Form1->Timer1->stop();
+        // Capture starts the tick again as it ends. With the cooler on TEC OFF
+        // the ticks have nothing to say in panel 6 (Manual, the start state,
+        // tells once that the simulator takes no power level).
+        TempForm->RadioButtonTECOFF->setChecked(true);
     }
     void cleanup() {
         vesto::destroyWindows();
