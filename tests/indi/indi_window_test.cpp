@@ -192,20 +192,24 @@ private slots:
         for (const Case& c : cases) {
             (Form1->*c.button)->setChecked(true);
             setCaptureSeconds(1);
+            // Every text panel 1 is given, shown or not before the next.
             QStringList statuses;
-            duringWait = [&] {
-                const QString s = panel(1);
-                if (statuses.isEmpty() || statuses.back() != s) statuses << s;
-            };
+            const QMetaObject::Connection watch =
+                QObject::connect(Form1->StatusBar1, &vesto::NumberedStatusBar::panelTextSet,
+                                 [&](int index, const QString& text) {
+                                     if (index == 1) statuses << text;
+                                 });
             const long long before = Form1->captureHandOffs();
             QTest::mouseClick(Form1->ButtonCapture, Qt::LeftButton);
-            duringWait = nullptr;
+            QObject::disconnect(watch);
             QCOMPARE(Form1->captureHandOffs(), before + 1);
             QCOMPARE(int(App.FrameWidth), kSensorWidth / c.bin);
             QCOMPARE(int(App.FrameHeight), kSensorHeight / c.bin);
             QCOMPARE(App.DisplayBitmap.cols, kSensorWidth / c.bin);
             QCOMPARE(panel(1), QStringLiteral("Done"));
-            QVERIFY(statuses.filter(QStringLiteral("Exposuring...")).size() > 0);
+            QVERIFY(statuses.size() >= 3);
+            QVERIFY(statuses.front().startsWith(QStringLiteral("Exposuring...")));
+            QCOMPARE(statuses.back(), QStringLiteral("Done"));
             QVERIFY(statuses.contains(QStringLiteral("Downloading...")));
             QCOMPARE(Form1->ProgressBarCaptureTime->value(), 100);
             QVERIFY(Form1->UIPreview->isEnabled() && Form1->UIFocus->isEnabled());
@@ -233,17 +237,27 @@ private slots:
     void livePreviewTakesFramesUntilClickedAgain() {
         connectThrough(server_->port());
         Form1->PreviewExpBar->setValue(Form1->PreviewExpBar->minimum());
+        // Every frame turns panel 1 to "Downloading..." once its image is on
+        // its way (the text may be given again while it stays).
         int frames = 0;
         QString last;
+        const QMetaObject::Connection watch =
+            QObject::connect(Form1->StatusBar1, &vesto::NumberedStatusBar::panelTextSet,
+                             [&](int index, const QString& text) {
+                                 if (index != 1) return;
+                                 if (text == QStringLiteral("Downloading...") && last != text)
+                                     ++frames;
+                                 last = text;
+                             });
+        bool clicked = false;
         duringWait = [&] {
-            const QString now = panel(1);
-            // Every frame shows "Downloading..." once its countdown is over.
-            if (now == QStringLiteral("Downloading...") && last != now && ++frames == 2)
-                QTest::mouseClick(Form1->ButtonLivePreview, Qt::LeftButton);
-            last = now;
+            if (frames < 2 || clicked) return;
+            clicked = true;
+            QTest::mouseClick(Form1->ButtonLivePreview, Qt::LeftButton);
         };
         QTest::mouseClick(Form1->ButtonLivePreview, Qt::LeftButton);
         duringWait = nullptr;
+        QObject::disconnect(watch);
         QVERIFY(frames >= 2);
         QCOMPARE(App.LivePreviewOn, std::uint8_t(0));
         QCOMPARE(App.ExposureBusy, std::uint8_t(0));
