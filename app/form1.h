@@ -491,8 +491,6 @@ private:
     bool cameraMenuLocked_ = false;
     std::unique_ptr<vesto::IndiSession> indi_;
     TFormIndi* indiDialog_ = nullptr;
-    // Waits on the INDI camera or wheel now running (they pump messages).
-    int indiInUse_ = 0;
     long long captureHandOffs_ = 0;
     std::string lastExposureFailure_;
     // The model items whose camera answered the last scan.

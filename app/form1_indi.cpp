@@ -5,7 +5,6 @@
 // INDI camera, lets the session go.
 #include <QAction>
 #include <QRadioButton>
-#include <QSlider>
 #include <string>
 
 #include "acquisition/exposure_dispatch.h"
@@ -52,7 +51,7 @@ void TForm1::MIndiCameraClick() {
 std::string TForm1::useIndiCamera(std::unique_ptr<vesto::IndiSession>& session) {
     // The camera now exposing, turning its wheel or running a plan stays
     // until it is done.
-    if (App.ExposureBusy || indiInUse_ > 0 || App.WheelWaiting == 1 ||
+    if (App.ExposureBusy || App.WheelWaiting == 1 ||
         (FormPlaner && FormPlaner->PlanStatus() == QLatin1String(vesto::kPlanCapturing)))
         return "The current camera is busy: connect again when its frame, wheel move or plan has "
                "ended";
@@ -110,9 +109,7 @@ bool TForm1::exposeCurrentCamera(vesto::ExposureMode mode) {
         vesto::dispatchExposure(App.ModelName, mode, *exposureHost_);
         return true;
     }
-    ++indiInUse_;
     const std::string failed = indi_->camera().expose(mode, *exposureHost_);
-    --indiInUse_;
     if (failed.empty()) return true;
     lastExposureFailure_ = failed;
     showWarning(QString::fromStdString(failed));
@@ -122,9 +119,7 @@ bool TForm1::exposeCurrentCamera(vesto::ExposureMode mode) {
 std::string TForm1::moveIndiWheel(std::uint8_t slot) {
     // Without a wheel nothing turns, as for a model without one.
     if (!indi_ || indi_->choice().wheel.empty()) return {};
-    ++indiInUse_;
     const std::string failed = indi_->camera().moveWheel(slot, *wheelHost_);
-    --indiInUse_;
     if (!failed.empty()) showWarning(QString::fromStdString(failed));
     return failed;
 }

@@ -132,7 +132,8 @@ void TFormIndi::ButtonIndiFindClick() {
 void TFormIndi::ButtonIndiConnectClick() {
     if (!found_) return;
     vesto::IndiChoice choice;
-    choice.endpoint = {EditIndiHost->text().trimmed().toStdString(), EditIndiPort->value()};
+    // The server Find reached, even if the fields were edited since.
+    choice.endpoint = found_->endpoint();
     choice.camera = ComboIndiCamera->currentText().toStdString();
     if (ComboIndiWheel->currentIndex() > 0)
         choice.wheel = ComboIndiWheel->currentText().toStdString();

@@ -39,6 +39,7 @@ IndiSession::~IndiSession() {
 std::string IndiSession::reach(const indi::Endpoint& endpoint) {
     // The library's connect blocks until the server answers or its own time
     // is up; the window keeps pumping meanwhile.
+    endpoint_ = endpoint;
     std::atomic<bool> done{false};
     std::string refused;
     std::thread worker([&] {
@@ -66,6 +67,7 @@ std::string IndiSession::open(const IndiChoice& choice) {
         indi::cameraGeometry(*client_, choice.camera);
     if (!geometry) return choice.camera + " gives no sensor size (CCD_INFO)";
     choice_ = choice;
+    choice_.endpoint = endpoint_;
     camera_.emplace(*client_, choice.camera, *geometry, choice.wheel);
     cooler_.emplace(*client_, choice.camera);
     return {};

@@ -41,12 +41,15 @@ public:
     // Connects to the server and waits until it has listed its devices;
     // "" or the one-line reason.
     std::string reach(const indi::Endpoint& endpoint);
-    // Connects the chosen camera (and wheel) and reads the sensor's size;
+    // Connects the chosen camera (and wheel) of the server reached, whatever
+    // choice.endpoint says, and reads the sensor's size;
     // "" or the one-line reason. After "" the session is open.
     std::string open(const IndiChoice& choice);
     bool isOpen() const { return camera_.has_value(); }
 
     indi::Client& client() { return *client_; }
+    // The server reach() connected to; open() names it in the choice.
+    const indi::Endpoint& endpoint() const { return endpoint_; }
     const IndiChoice& choice() const { return choice_; }
     // Only while open.
     IndiCamera& camera() { return *camera_; }
@@ -57,6 +60,7 @@ public:
 private:
     PumpingSteadyClock clock_;
     std::unique_ptr<indi::Client> client_;
+    indi::Endpoint endpoint_;
     IndiChoice choice_;
     std::optional<IndiCamera> camera_;
     std::optional<IndiCooler> cooler_;
